@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: release (default), debug or asan. Prints the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+config=${1:-release}
+case "$config" in
+  release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+  debug)   flags=(-DCMAKE_BUILD_TYPE=Debug) ;;
+  asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_BUILD_BENCH=OFF) ;;
+  *) echo "build.sh: unknown configuration '$config' (release, debug, asan)" >&2; exit 2 ;;
+esac
+dir=build/$config
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+fi
+cmake --build "$dir" -j "$(nproc)" >&2
+echo "$dir"
