@@ -1,0 +1,340 @@
+#include "engine/platform/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include <simdjson.h>
+
+#include "engine/core/Log.h"
+
+namespace velto {
+
+namespace od = simdjson::ondemand;
+
+// The whole tree in three flat arrays: parsing allocates a handful of blocks instead of one per node.
+class JsonDocument {
+public:
+    struct Node {
+        JsonNode::Kind kind;
+        uint32_t offset;  // leaf: start in _text; container: first entry in _children
+        uint32_t length;  // leaf: text length; container: number of children
+    };
+    struct Child {
+        uint32_t node;
+        uint32_t keyOffset;
+        uint32_t keyLength;
+    };
+
+    std::vector<Node> nodes;
+    std::vector<Child> children;
+    std::string text;
+
+    std::string_view Text(uint32_t offset, uint32_t length) const { return {text.data() + offset, length}; }
+};
+
+namespace {
+
+constexpr uint32_t kDropped = UINT32_MAX;
+
+bool IsJsonNumber(std::string_view s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    auto digit = [&](size_t k) { return k < n && s[k] >= '0' && s[k] <= '9'; };
+    if (i < n && s[i] == '-') ++i;
+    if (!digit(i)) return false;
+    if (s[i] == '0') {
+        ++i;
+    } else {
+        while (digit(i)) ++i;
+    }
+    if (i < n && s[i] == '.') {
+        ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    return i == n;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+class Builder {
+public:
+    explicit Builder(JsonDocument& doc) : _doc(doc) {}
+
+    simdjson::error_code Build(od::value value, int depth, uint32_t& out) {
+        od::json_type type;
+        if (auto e = value.type().get(type)) return e;
+        switch (type) {
+            case od::json_type::object: return BuildObject(value, depth, out);
+            case od::json_type::array: return BuildArray(value, depth, out);
+            case od::json_type::string: {
+                std::string_view s;
+                if (auto e = value.get_string().get(s)) return e;
+                out = s.empty() ? kDropped : Leaf(JsonNode::Kind::String, s);
+                return simdjson::SUCCESS;
+            }
+            case od::json_type::number: {
+                const std::string_view raw = TrimSpace(value.raw_json_token());
+                if (!IsJsonNumber(raw)) return simdjson::NUMBER_ERROR;
+                out = Leaf(JsonNode::Kind::Literal, raw);
+                return simdjson::SUCCESS;
+            }
+            case od::json_type::boolean:
+            case od::json_type::null: {
+                const std::string_view raw = TrimSpace(value.raw_json_token());
+                if (raw != "true" && raw != "false" && raw != "null") return simdjson::T_ATOM_ERROR;
+                out = Leaf(JsonNode::Kind::Literal, raw);
+                return simdjson::SUCCESS;
+            }
+        }
+        return simdjson::INCORRECT_TYPE;
+    }
+
+private:
+    uint32_t AppendText(std::string_view s) {
+        const auto offset = static_cast<uint32_t>(_doc.text.size());
+        _doc.text.append(s);
+        return offset;
+    }
+
+    uint32_t Leaf(JsonNode::Kind kind, std::string_view s) {
+        const uint32_t offset = AppendText(s);
+        _doc.nodes.push_back({kind, offset, static_cast<uint32_t>(s.size())});
+        return static_cast<uint32_t>(_doc.nodes.size() - 1);
+    }
+
+    uint32_t OpenContainer(JsonNode::Kind kind) {
+        _doc.nodes.push_back({kind, 0, 0});
+        return static_cast<uint32_t>(_doc.nodes.size() - 1);
+    }
+
+    // Children are collected on a stack while nested containers build, then moved into one contiguous run.
+    void CloseContainer(uint32_t self, size_t stackBase) {
+        auto& node = _doc.nodes[self];
+        node.offset = static_cast<uint32_t>(_doc.children.size());
+        node.length = static_cast<uint32_t>(_stack.size() - stackBase);
+        _doc.children.insert(_doc.children.end(), _stack.begin() + static_cast<std::ptrdiff_t>(stackBase), _stack.end());
+        _stack.resize(stackBase);
+    }
+
+    simdjson::error_code BuildObject(od::value value, int depth, uint32_t& out) {
+        if (depth >= Json::MAX_DEPTH) return simdjson::DEPTH_ERROR;
+        od::object object;
+        if (auto e = value.get_object().get(object)) return e;
+        const uint32_t self = OpenContainer(JsonNode::Kind::Object);
+        const size_t base = _stack.size();
+        for (auto result : object) {
+            od::field field;
+            if (auto e = std::move(result).get(field)) return e;
+            std::string_view key;
+            if (auto e = field.unescaped_key().get(key)) return e;
+            const uint32_t keyOffset = AppendText(key);
+            uint32_t child = kDropped;
+            if (auto e = Build(field.value(), depth + 1, child)) return e;
+            if (child != kDropped) _stack.push_back({child, keyOffset, static_cast<uint32_t>(key.size())});
+        }
+        CloseContainer(self, base);
+        out = self;
+        return simdjson::SUCCESS;
+    }
+
+    simdjson::error_code BuildArray(od::value value, int depth, uint32_t& out) {
+        if (depth >= Json::MAX_DEPTH) return simdjson::DEPTH_ERROR;
+        od::array array;
+        if (auto e = value.get_array().get(array)) return e;
+        const uint32_t self = OpenContainer(JsonNode::Kind::Array);
+        const size_t base = _stack.size();
+        for (auto result : array) {
+            od::value element;
+            if (auto e = std::move(result).get(element)) return e;
+            uint32_t child = kDropped;
+            if (auto e = Build(element, depth + 1, child)) return e;
+            if (child != kDropped) _stack.push_back({child, 0, 0});
+        }
+        CloseContainer(self, base);
+        out = self;
+        return simdjson::SUCCESS;
+    }
+
+    JsonDocument& _doc;
+    std::vector<JsonDocument::Child> _stack;
+};
+
+void AppendQuoted(std::string& out, std::string_view s, bool escapeAllControls) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (escapeAllControls && static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out.push_back(hex[(c >> 4) & 0xF]);
+                    out.push_back(hex[c & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+void AppendJson(const JsonDocument& doc, uint32_t index, std::string& out) {
+    const auto& node = doc.nodes[index];
+    switch (node.kind) {
+        case JsonNode::Kind::Missing: break;
+        case JsonNode::Kind::String: AppendQuoted(out, doc.Text(node.offset, node.length), true); break;
+        case JsonNode::Kind::Literal: out.append(doc.Text(node.offset, node.length)); break;
+        case JsonNode::Kind::Object:
+        case JsonNode::Kind::Array: {
+            const bool object = node.kind == JsonNode::Kind::Object;
+            out.push_back(object ? '{' : '[');
+            for (uint32_t i = 0; i < node.length; ++i) {
+                const auto& child = doc.children[node.offset + i];
+                if (i > 0) out.push_back(',');
+                if (object) {
+                    AppendQuoted(out, doc.Text(child.keyOffset, child.keyLength), true);
+                    out.push_back(':');
+                }
+                AppendJson(doc, child.node, out);
+            }
+            out.push_back(object ? '}' : ']');
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+JsonNode::Kind JsonNode::GetKind() const { return _doc ? _doc->nodes[_index].kind : Kind::Missing; }
+
+JsonNode JsonNode::operator[](std::string_view key) const {
+    if (!_doc) return {};
+    const auto& node = _doc->nodes[_index];
+    if (node.kind != Kind::Object) return {};
+    for (uint32_t i = 0; i < node.length; ++i) {
+        const auto& child = _doc->children[node.offset + i];
+        if (_doc->Text(child.keyOffset, child.keyLength) == key) return JsonNode(_doc, child.node);
+    }
+    return {};
+}
+
+JsonNode JsonNode::operator[](int position) const {
+    if (!_doc || position < 0) return {};
+    const auto& node = _doc->nodes[_index];
+    if (node.kind != Kind::Array || static_cast<uint32_t>(position) >= node.length) return {};
+    return JsonNode(_doc, _doc->children[node.offset + static_cast<uint32_t>(position)].node);
+}
+
+int JsonNode::Count() const {
+    if (!_doc) return 0;
+    const auto& node = _doc->nodes[_index];
+    return node.kind == Kind::Object || node.kind == Kind::Array ? static_cast<int>(node.length) : 0;
+}
+
+std::string_view JsonNode::KeyAt(int position) const {
+    if (!_doc || position < 0) return {};
+    const auto& node = _doc->nodes[_index];
+    if (node.kind != Kind::Object || static_cast<uint32_t>(position) >= node.length) return {};
+    const auto& child = _doc->children[node.offset + static_cast<uint32_t>(position)];
+    return _doc->Text(child.keyOffset, child.keyLength);
+}
+
+std::string_view JsonNode::View() const {
+    if (!_doc) return {};
+    const auto& node = _doc->nodes[_index];
+    if (node.kind != Kind::String && node.kind != Kind::Literal) return {};
+    return _doc->Text(node.offset, node.length);
+}
+
+int JsonNode::AsInt() const {
+    std::string_view s = TrimSpace(View());
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && (s.front() == '+' || s.front() == '-')) return 0;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
+    return error == std::errc() && end == s.data() + s.size() ? value : 0;
+}
+
+float JsonNode::AsFloat() const {
+    std::string_view s = TrimSpace(View());
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && (s.front() == '+' || s.front() == '-')) return 0;
+    }
+    float value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return 0;
+    return value;
+}
+
+std::string JsonNode::ToJson() const {
+    std::string out;
+    if (!_doc) return out;
+    const auto& node = _doc->nodes[_index];
+    if (node.kind == Kind::String || node.kind == Kind::Literal) {
+        AppendQuoted(out, View(), false);
+    } else {
+        AppendJson(*_doc, _index, out);
+    }
+    return out;
+}
+
+JsonNode Json::Parse(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const std::string_view body = TrimSpace(text);
+    if (body.empty() || (body.front() != '{' && body.front() != '[')) return {};
+    if (text.size() >= UINT32_MAX / 2) {
+        Log::Warning("Json: document too large");
+        return {};
+    }
+
+    // A large document gets a parser of its own so its buffers are not kept for the life of the thread.
+    constexpr size_t kKeepParserBelow = 4 << 20;
+    thread_local od::parser sharedParser;
+    od::parser ownParser;
+    od::parser& parser = text.size() < kKeepParserBelow ? sharedParser : ownParser;
+
+    auto doc = std::make_shared<JsonDocument>();
+    doc->text.reserve(text.size());
+    const simdjson::padded_string padded(text);
+    simdjson::error_code error = simdjson::SUCCESS;
+    od::document document;
+    error = parser.iterate(padded).get(document);
+    uint32_t root = kDropped;
+    if (!error) {
+        od::value value;
+        error = document.get_value().get(value);
+        if (!error) error = Builder(*doc).Build(value, 0, root);
+        // Anything after the root (a surplus closing bracket, a second document) refuses the whole text.
+        const char* rest = nullptr;
+        if (!error && document.current_location().get(rest) == simdjson::SUCCESS) error = simdjson::TRAILING_CONTENT;
+    }
+    if (error || root == kDropped) {
+        Log::Warning(std::string("Json: document rejected: ") + simdjson::error_message(error));
+        return {};
+    }
+    return JsonNode(std::move(doc), root);
+}
+
+}  // namespace velto
