@@ -1,0 +1,72 @@
+#pragma once
+// The HTTP client on libcurl's multi interface, driven by one network thread. Pictures decode on that thread,
+// so the frame loop only runs callbacks. Peer and host-name checks stay on; request addresses are never logged.
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/platform/CompletionQueue.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/Images.h"
+#include "engine/platform/UrlPolicy.h"
+
+namespace velto {
+
+struct CurlHttpOptions {
+    long connectTimeoutSeconds = 15;
+    // A transfer slower than one byte a second for this long fails, so a server that never answers ends too.
+    long stallTimeoutSeconds = 30;
+    long maxRedirects = 5;
+    long maxConnectionsPerHost = 8;
+    size_t maxBodyBytes = 64u << 20;
+};
+
+class CurlHttp final : public Http {
+public:
+    // `images` decodes pictures on the network thread. Without `deliver`, answers wait in the client's own
+    // queue until RunCompleted.
+    explicit CurlHttp(std::shared_ptr<const Images> images, CurlHttpOptions options = {}, Deliver deliver = nullptr);
+    ~CurlHttp() override;
+    CurlHttp(const CurlHttp&) = delete;
+    CurlHttp& operator=(const CurlHttp&) = delete;
+
+    void GetText(const std::string& url, TextCallback done) override;
+    void GetPicture(const std::string& url, PictureCallback done) override;
+    void AllowFileFolder(const std::string& folder) override;
+
+    // Runs the callbacks of finished requests when the client delivers to its own queue. Main thread only.
+    int RunCompleted() { return _completed.RunPending(); }
+    // Requests started and not yet handed to the main thread.
+    int InFlight() const { return _inFlight->load(); }
+
+    struct Transfer;
+
+private:
+    using Running = std::unordered_map<void*, std::unique_ptr<Transfer>>;  // by curl handle, network thread only
+
+    void Start(std::unique_ptr<Transfer> transfer);
+    void Run();
+    void Begin(std::unique_ptr<Transfer> transfer, Running& running);
+    void Finish(std::unique_ptr<Transfer> transfer);
+    void Post(std::function<void()> work);
+
+    std::shared_ptr<const Images> _images;
+    const CurlHttpOptions _options;
+    Deliver _deliver;
+    CompletionQueue _completed;
+
+    mutable std::mutex _mutex;  // guards _incoming and _policy
+    std::deque<std::unique_ptr<Transfer>> _incoming;
+    UrlPolicy _policy;
+
+    void* _multi = nullptr;  // CURLM*, touched by the network thread only after start
+    std::atomic<bool> _stop{false};
+    std::shared_ptr<std::atomic<int>> _inFlight = std::make_shared<std::atomic<int>>(0);
+    std::thread _thread;
+};
+
+}  // namespace velto

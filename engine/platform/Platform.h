@@ -1,0 +1,67 @@
+#pragma once
+// The platform's services in one place. The host installs the desktop implementations at start-up and tests
+// install test ones; code asks here (`Platform::Http().GetText(...)`) and never knows which it got.
+//
+// Adding a service: declare its interface in its own header, then add one accessor below that returns
+// `Get<YourInterface>()`. Installing is `Platform::Provide<YourInterface>(std::make_unique<Impl>(...))`.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#include "engine/platform/PlatformKind.h"
+
+namespace velto {
+
+class Http;
+class Images;
+class Prefs;
+class Files;
+
+class Platform {
+public:
+    static velto::Http& Http() { return Get<velto::Http>(); }
+    static velto::Images& Images() { return Get<velto::Images>(); }
+    static velto::Prefs& Prefs() { return Get<velto::Prefs>(); }
+    static velto::Files& Files() { return Get<velto::Files>(); }
+
+    static PlatformKind Kind() { return _kind; }
+    static void SetKind(PlatformKind kind) { _kind = kind; }
+
+    // Installs (or replaces) the implementation of one service; the platform owns it from then on.
+    template <class Service>
+    static void Provide(std::unique_ptr<Service> service) {
+        Slot<Service>() = std::move(service);
+    }
+
+    template <class Service>
+    static bool Has() {
+        return Slot<Service>() != nullptr;
+    }
+
+    // Asking for a service nobody installed is a wiring mistake in the host or the test, not bad input.
+    template <class Service>
+    static Service& Get() {
+        auto& slot = Slot<Service>();
+        if (!slot) throw std::logic_error(std::string("no platform service installed: ") + typeid(Service).name());
+        return *slot;
+    }
+
+    // Drops one service (tests put back what they replaced).
+    template <class Service>
+    static std::unique_ptr<Service> Take() {
+        return std::move(Slot<Service>());
+    }
+
+private:
+    template <class Service>
+    static std::unique_ptr<Service>& Slot() {
+        static std::unique_ptr<Service> slot;
+        return slot;
+    }
+
+    static inline PlatformKind _kind = PlatformKind::Desktop;
+};
+
+}  // namespace velto
