@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/CurlHttp.h"
+#include "engine/platform/ScriptedHttp.h"
+#include "engine/platform/SdlImages.h"
+#include "tests/unit/platform/LoopbackServer.h"
+
+namespace velto {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string PngBytes(int w, int h) {
+    Texture t(w, h);
+    for (size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i] = static_cast<uint8_t>(i * 7);
+    return SdlImages().EncodePng(t);
+}
+
+// Runs answers on this thread until `done` holds, as the frame loop would; false after `limit`.
+template <class Done>
+bool Pump(CurlHttp& http, Done done, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        http.RunCompleted();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class CurlHttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = _server.server;
+        s.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("h\xC3\xA9llo", "text/plain"); });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("{\"error\": 1}", "application/json");
+        });
+        s.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(300ms);
+            res.set_content("slow", "text/plain");
+        });
+        s.Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("fast", "text/plain"); });
+        s.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(PngBytes(12, 5), "image/png");
+        });
+        s.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>nope</html>", "image/png");
+        });
+        s.Get("/query", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_param_value("token") + "|" + req.get_param_value("name"), "text/plain");
+        });
+        s.Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const int n = std::stoi(req.matches[1]);
+            if (n == 0) {
+                res.set_content("arrived", "text/plain");
+            } else {
+                res.set_redirect(_server.Url("/hop/" + std::to_string(n - 1)));
+            }
+        });
+        s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+        s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            // Never answers until the test ends.
+            for (int i = 0; i < 500 && !_release; ++i) std::this_thread::sleep_for(10ms);
+            res.set_content("late", "text/plain");
+        });
+        _server.Start();
+    }
+
+    void TearDown() override { _release = true; }
+
+    std::shared_ptr<const Images> _images = std::make_shared<SdlImages>();
+    test::LoopbackServer _server;
+    std::atomic<bool> _release{false};
+};
+
+TEST_F(CurlHttpTest, TextAnswerArrivesOnTheCallingThreadWithItsStatus) {
+    CurlHttp http(_images);
+    std::optional<HttpResponse> answer;
+    std::thread::id where;
+    http.GetText(_server.Url("/text"), [&](HttpResponse r) {
+        answer = std::move(r);
+        where = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(Pump(http, [&] { return answer.has_value(); }));
+    EXPECT_TRUE(answer->Ok()) << answer->error;
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "h\xC3\xA9llo");
+    EXPECT_EQ(where, std::this_thread::get_id());
+    EXPECT_EQ(http.InFlight(), 0);
+}
+
+TEST_F(CurlHttpTest, HttpErrorStatusesAreFailuresDescribedByTheStatusLine) {
+    CurlHttp http(_images);
+    std::optional<HttpResponse> missing, broken;
+    http.GetText(_server.Url("/missing"), [&](HttpResponse r) { missing = std::move(r); });
+    http.GetText(_server.Url("/broken"), [&](HttpResponse r) { broken = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return missing && broken; }));
+    EXPECT_EQ(missing->error, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(broken->error, "HTTP/1.1 500 Internal Server Error");
+}
+
+TEST_F(CurlHttpTest, AnswersComeInTheOrderTransfersFinish) {
+    CurlHttp http(_images);
+    std::vector<std::string> order;
+    http.GetText(_server.Url("/slow"), [&](HttpResponse r) { order.push_back(r.body); });
+    http.GetText(_server.Url("/fast"), [&](HttpResponse r) { order.push_back(r.body); });
+    ASSERT_TRUE(Pump(http, [&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+}
+
+TEST_F(CurlHttpTest, PicturesDecodeAndNonPicturesFail) {
+    CurlHttp http(_images);
+    std::optional<PictureResponse> good, html, missing;
+    http.GetPicture(_server.Url("/picture.png"), [&](PictureResponse r) { good = std::move(r); });
+    http.GetPicture(_server.Url("/page.html"), [&](PictureResponse r) { html = std::move(r); });
+    http.GetPicture(_server.Url("/missing"), [&](PictureResponse r) { missing = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return good && html && missing; }));
+    ASSERT_TRUE(good->Ok()) << good->error;
+    ASSERT_TRUE(good->texture);
+    EXPECT_EQ(good->texture->width, 12);
+    EXPECT_EQ(good->texture->height, 5);
+    EXPECT_FALSE(html->Ok());
+    EXPECT_EQ(html->texture, nullptr);
+    EXPECT_EQ(missing->error, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(missing->texture, nullptr);
+}
+
+TEST_F(CurlHttpTest, RedirectsAreFollowedUpToFiveAndNeverToLocalFiles) {
+    CurlHttp http(_images);
+    std::optional<HttpResponse> five, six, toFile;
+    http.GetText(_server.Url("/hop/5"), [&](HttpResponse r) { five = std::move(r); });
+    http.GetText(_server.Url("/hop/6"), [&](HttpResponse r) { six = std::move(r); });
+    http.GetText(_server.Url("/to-file"), [&](HttpResponse r) { toFile = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return five && six && toFile; }));
+    EXPECT_TRUE(five->Ok()) << five->error;
+    EXPECT_EQ(five->body, "arrived");
+    EXPECT_FALSE(six->Ok());
+    EXPECT_FALSE(toFile->Ok());
+    EXPECT_EQ(toFile->body.find("root:"), std::string::npos);
+}
+
+TEST_F(CurlHttpTest, AServerThatNeverAnswersEndsAsAFailure) {
+    CurlHttpOptions options;
+    options.stallTimeoutSeconds = 1;
+    CurlHttp http(_images, options);
+    std::optional<HttpResponse> answer;
+    http.GetText(_server.Url("/stall"), [&](HttpResponse r) { answer = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return answer.has_value(); }, 4s));
+    EXPECT_FALSE(answer->Ok());
+    EXPECT_EQ(answer->status, 0);
+}
+
+TEST_F(CurlHttpTest, ConnectionFailuresAndRefusedAddressesAreFailures) {
+    CurlHttp http(_images);
+    // A port nobody listens on: take a free one and close it again.
+    int closedPort = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        closedPort = ntohs(address.sin_port);
+        ::close(fd);
+    }
+    const std::string urls[] = {
+        "http://127.0.0.1:" + std::to_string(closedPort) + "/x", "ftp://127.0.0.1/x", "javascript:alert(1)",
+        "file:///etc/passwd", "", "not a url",
+    };
+    std::vector<HttpResponse> answers;
+    for (const auto& url : urls) http.GetText(url, [&](HttpResponse r) { answers.push_back(std::move(r)); });
+    ASSERT_TRUE(Pump(http, [&] { return answers.size() == std::size(urls); }));
+    for (const auto& a : answers) {
+        EXPECT_FALSE(a.Ok());
+        EXPECT_TRUE(a.body.empty());
+        EXPECT_EQ(a.body.find("root:"), std::string::npos);
+    }
+}
+
+TEST_F(CurlHttpTest, LocalFilesAreServedOnlyBelowAllowedFolders) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("velto-http-" + std::to_string(::getpid()));
+    fs::create_directories(base / "SplashScreen");
+    std::ofstream(base / "SplashScreen/splashscreen.jpg", std::ios::binary) << PngBytes(3, 4);
+    std::ofstream(base / "secret.txt") << "secret";
+
+    CurlHttp http(_images);
+    http.AllowFileFolder((base / "SplashScreen").string() + "/");
+    std::optional<PictureResponse> splash;
+    std::optional<HttpResponse> outside, climbing, missing;
+    const std::string root = "file://" + base.string();
+    http.GetPicture(root + "/SplashScreen/splashscreen.jpg", [&](PictureResponse r) { splash = std::move(r); });
+    http.GetText(root + "/secret.txt", [&](HttpResponse r) { outside = std::move(r); });
+    http.GetText(root + "/SplashScreen/../secret.txt", [&](HttpResponse r) { climbing = std::move(r); });
+    http.GetText(root + "/SplashScreen/none.jpg", [&](HttpResponse r) { missing = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return splash && outside && climbing && missing; }));
+    fs::remove_all(base);
+
+    ASSERT_TRUE(splash->Ok()) << splash->error;
+    EXPECT_EQ(splash->texture->width, 3);
+    EXPECT_EQ(outside->error, "address not allowed");
+    EXPECT_EQ(climbing->error, "address not allowed");
+    EXPECT_FALSE(missing->Ok());
+}
+
+TEST_F(CurlHttpTest, AddressesNeverReachTheLog) {
+    std::vector<std::string> lines;
+    const auto old = Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    {
+        CurlHttp http(_images);
+        int done = 0;
+        for (const char* path : {"/query?token=s3cr3t&name=x", "/missing?token=s3cr3t", "/page.html?token=s3cr3t"}) {
+            http.GetText(_server.Url(path), [&](HttpResponse r) {
+                EXPECT_EQ(r.error.find("s3cr3t"), std::string::npos);
+                ++done;
+            });
+        }
+        http.GetPicture(_server.Url("/page.html?token=s3cr3t"), [&](PictureResponse r) {
+            EXPECT_EQ(r.error.find("s3cr3t"), std::string::npos);
+            ++done;
+        });
+        EXPECT_TRUE(Pump(http, [&] { return done == 4; }));
+    }
+    Log::SetSink(old);
+    for (const auto& line : lines) EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+}
+
+TEST_F(CurlHttpTest, DestroyingTheClientWithTransfersInFlightIsSafe) {
+    int answered = 0;
+    {
+        CurlHttp http(_images);
+        for (int i = 0; i < 20; ++i) http.GetText(_server.Url("/slow"), [&](HttpResponse) { ++answered; });
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(answered, 0);
+}
+
+TEST(ScriptedHttpTest, DelaysDecideTheOrderAndAnswersWaitForTheMainThread) {
+    ScriptedHttp http;
+    http.Script("https://b/first", {.body = "first", .delaySeconds = 2});
+    http.Script("https://b/second", {.body = "second", .delaySeconds = 1});
+    std::vector<std::string> order;
+    http.GetText("https://b/first", [&](HttpResponse r) { order.push_back(r.body); });
+    http.GetText("https://b/second", [&](HttpResponse r) { order.push_back(r.body); });
+    http.Advance(1.5);
+    EXPECT_TRUE(order.empty());  // nothing runs until the queue is run
+    http.RunCompleted();
+    EXPECT_EQ(order, (std::vector<std::string>{"second"}));
+    http.Advance(1);
+    http.RunCompleted();
+    EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(http.Requests(), (std::vector<std::string>{"https://b/first", "https://b/second"}));
+}
+
+TEST(ScriptedHttpTest, FailuresHoldsAndUnscriptedAddresses) {
+    ScriptedHttp http(std::make_shared<SdlImages>());
+    http.Script("https://b/down", {.status = 0, .error = "Could not resolve host: b"});
+    http.Script("https://b/gone", {.status = 410});
+    http.Script("https://b/held", {.body = "late", .hold = true});
+    http.Script("https://b/logo.png", {.body = PngBytes(2, 2)});
+    http.Script("https://b/notpng", {.body = "<html>"});
+    std::vector<HttpResponse> texts;
+    std::vector<PictureResponse> pictures;
+    for (const char* url : {"https://b/down", "https://b/gone", "https://b/nothing", "https://b/held"}) {
+        http.GetText(url, [&](HttpResponse r) { texts.push_back(std::move(r)); });
+    }
+    http.GetPicture("https://b/logo.png", [&](PictureResponse r) { pictures.push_back(std::move(r)); });
+    http.GetPicture("https://b/notpng", [&](PictureResponse r) { pictures.push_back(std::move(r)); });
+    http.RunCompleted();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].error, "Could not resolve host: b");
+    EXPECT_EQ(texts[1].error, "HTTP/1.1 410");
+    EXPECT_EQ(texts[2].error, "HTTP/1.1 404 Not Found");
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_TRUE(pictures[0].texture);
+    EXPECT_EQ(pictures[0].texture->width, 2);
+    EXPECT_FALSE(pictures[1].Ok());
+    EXPECT_EQ(pictures[1].texture, nullptr);
+
+    EXPECT_EQ(http.Pending(), 1);
+    http.Advance(100);
+    http.RunCompleted();
+    EXPECT_EQ(texts.size(), 3u);
+    EXPECT_EQ(http.Release("https://b/held"), 1);
+    http.RunCompleted();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3].body, "late");
+}
+
+}  // namespace
+}  // namespace velto
