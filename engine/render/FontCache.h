@@ -1,0 +1,66 @@
+#pragma once
+// Opens the interface fonts (DejaVu Sans in four faces) through SDL2_ttf, once per face and pixel size.
+// Works without a window: measuring text in tests and in headless layout needs no video device.
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
+
+namespace velto {
+
+enum class FontFace { Regular, Bold, Italic, BoldItalic };
+
+constexpr FontFace FaceFor(bool bold, bool italic) {
+    return bold ? (italic ? FontFace::BoldItalic : FontFace::Bold) : (italic ? FontFace::Italic : FontFace::Regular);
+}
+
+struct FontMetrics {
+    int ascent = 0;    // pixels above the baseline
+    int height = 0;    // height of a rasterized line of this font
+    int lineSkip = 0;  // distance between baselines of consecutive lines
+};
+
+class FontCache {
+public:
+    // Largest pixel size we open; larger requests use this size.
+    static constexpr int MaxSize = 500;
+
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The cache texts use unless told otherwise.
+    static FontCache& Default();
+
+    // Looks for the font files in this folder first; closes every font opened so far.
+    void SetFolder(std::string folder);
+
+    // The font of a face and pixel size, or null when no font file could be opened (logged once).
+    // A missing styled face falls back to the regular file with the style synthesized.
+    TTF_Font* Get(FontFace face, int size);
+
+    FontMetrics Metrics(FontFace face, int size);
+    // Width in pixels of a single line of UTF-8 text; 0 without a font.
+    int Width(FontFace face, int size, const std::string& text);
+
+    size_t OpenCount() const { return _fonts.size(); }
+
+private:
+    TTF_Font* Open(FontFace face, int size);
+    std::vector<std::string> Folders() const;
+
+    bool _ttfReady = false;
+    std::string _folder;
+    std::map<std::pair<FontFace, int>, TTF_Font*> _fonts;
+    std::map<std::pair<FontFace, int>, FontMetrics> _metrics;
+    std::set<std::string> _reported;  // problems already logged
+};
+
+}  // namespace velto

@@ -1,0 +1,369 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace velto {
+namespace {
+
+constexpr int kMaxTargetSide = 8192;
+
+int Px(float v) { return static_cast<int>(std::lround(v)); }
+
+uint8_t Byte(float v) { return Color::ToByte(v); }
+
+bool AxisAligned(const Quad& q) {
+    const auto& c = q.corners;
+    return c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y;
+}
+
+void LogOnce(bool& flag, const std::string& line) {
+    if (flag) return;
+    flag = true;
+    Log::Warning(line);
+}
+
+bool g_reportedUnbalanced = false;
+
+}  // namespace
+
+Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, FontCache& fonts)
+    : _window(window), _surface(surface), _renderer(renderer), _fonts(fonts),
+      _textures(std::make_unique<TextureCache>(renderer)), _texts(std::make_unique<TextRunCache>(renderer, fonts)) {
+    if (_surface) {
+        _width = _surface->w;
+        _height = _surface->h;
+    } else {
+        UpdateWindowTarget();
+    }
+}
+
+Renderer::~Renderer() {
+    // GPU copies belong to the SDL renderer, so they go before it.
+    _texts.reset();
+    _textures.reset();
+    if (_frame) SDL_DestroyTexture(_frame);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, FontCache& fonts) {
+    if (width <= 0 || height <= 0 || width > kMaxTargetSide || height > kMaxTargetSide) {
+        Log::Error("Render: off-screen size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable");
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Log::Error(std::string("Render: cannot make the off-screen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::Error(std::string("Render: cannot make the software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(nullptr, surface, renderer, fonts));
+}
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsync, FontCache& fonts) {
+    if (!window) {
+        Log::Error("Render: no window to draw on");
+        return nullptr;
+    }
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) {
+        Log::Info(std::string("Render: no accelerated renderer (") + SDL_GetError() + "); using software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Log::Error(std::string("Render: cannot make a renderer for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(window, nullptr, renderer, fonts));
+}
+
+void Renderer::UpdateWindowTarget() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    if (_frame && w == _width && h == _height) return;
+    if (_frame) SDL_DestroyTexture(_frame);
+    _frame = nullptr;
+    _width = w;
+    _height = h;
+    // Drawing into a texture keeps the frame for screenshots and for showing it again without redrawing.
+    if (w > 0 && h > 0 && SDL_RenderTargetSupported(_renderer))
+        _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+}
+
+void Renderer::BindTarget() {
+    if (_window) SDL_SetRenderTarget(_renderer, _frame);
+}
+
+void Renderer::Resize(int width, int height) {
+    if (_window) {
+        UpdateWindowTarget();
+        return;
+    }
+    if (width == _width && height == _height) return;
+    auto fresh = CreateHeadless(width, height, _fonts);
+    if (!fresh) return;
+    // The textures belong to the old software renderer; they are made again on demand.
+    _texts.reset();
+    _textures.reset();
+    SDL_DestroyRenderer(_renderer);
+    SDL_FreeSurface(_surface);
+    std::swap(_surface, fresh->_surface);
+    std::swap(_renderer, fresh->_renderer);
+    std::swap(_textures, fresh->_textures);
+    std::swap(_texts, fresh->_texts);
+    _width = width;
+    _height = height;
+}
+
+void Renderer::Render(const DrawList& list, Color clear) {
+    if (_window) UpdateWindowTarget();
+    BindTarget();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+    SDL_RenderClear(_renderer);
+
+    _clips.assign(1, ClipRect{0, 0, _width, _height});
+    _alphas.assign(1, 1.f);
+    for (const auto& command : list.Commands()) {
+        std::visit(
+            [&](const auto& cmd) {
+                using T = std::decay_t<decltype(cmd)>;
+                if constexpr (std::is_same_v<T, DrawQuadCommand>) {
+                    DrawQuad(cmd);
+                } else if constexpr (std::is_same_v<T, DrawGeometryCommand>) {
+                    DrawGeometry(list, cmd);
+                } else if constexpr (std::is_same_v<T, DrawTextCommand>) {
+                    DrawText(cmd);
+                } else if constexpr (std::is_same_v<T, PushClipCommand>) {
+                    const Rect& r = cmd.rect;
+                    const ClipRect& top = _clips.back();
+                    ClipRect c{Px(r.x), Px(_height - r.YMax()), Px(r.XMax()), Px(_height - r.y)};
+                    c = {std::max(c.x0, top.x0), std::max(c.y0, top.y0), std::min(c.x1, top.x1), std::min(c.y1, top.y1)};
+                    _clips.push_back(c);
+                    ApplyClip();
+                } else if constexpr (std::is_same_v<T, PopClipCommand>) {
+                    if (_clips.size() > 1) {
+                        _clips.pop_back();
+                        ApplyClip();
+                    } else {
+                        LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
+                    }
+                } else if constexpr (std::is_same_v<T, PushAlphaCommand>) {
+                    _alphas.push_back(_alphas.back() * std::clamp(cmd.alpha, 0.f, 1.f));
+                } else if constexpr (std::is_same_v<T, PopAlphaCommand>) {
+                    if (_alphas.size() > 1) _alphas.pop_back();
+                    else LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
+                }
+            },
+            command);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderFlush(_renderer);
+    _textures->EndFrame();
+    _texts->EndFrame();
+}
+
+void Renderer::ApplyClip() {
+    const ClipRect& c = _clips.back();
+    if (c.x1 <= c.x0 || c.y1 <= c.y0) return;  // nothing draws while the clip is empty
+    const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+    SDL_RenderSetClipRect(_renderer, &rect);
+}
+
+bool Renderer::Visible(float minX, float minY, float maxX, float maxY) const {
+    const ClipRect& c = _clips.back();
+    if (c.x1 <= c.x0 || c.y1 <= c.y0) return false;
+    return maxX > static_cast<float>(c.x0) && minX < static_cast<float>(c.x1) && maxY > static_cast<float>(c.y0) &&
+           minY < static_cast<float>(c.y1);
+}
+
+void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
+    const float alpha = _alphas.back() * std::clamp(cmd.color.a, 0.f, 1.f);
+    if (alpha <= 0) return;
+    const auto& c = cmd.quad.corners;
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const auto& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    if (!Visible(minX, _height - maxY, maxX, _height - minY)) return;
+
+    TextureCache::Uploaded up;
+    SDL_Rect src{};
+    int texW = 0, texH = 0;
+    if (cmd.texture) {
+        up = _textures->Get(cmd.texture);
+        if (!up.texture) return;
+        texW = cmd.texture->width;
+        texH = cmd.texture->height;
+        Rect region = cmd.region;
+        if (region.width <= 0 || region.height <= 0) region = Rect(0, 0, static_cast<float>(texW), static_cast<float>(texH));
+        // Regions count rows from the picture's bottom; SDL counts from its top.
+        const int x0 = std::clamp(Px(region.x), 0, texW), x1 = std::clamp(Px(region.XMax()), 0, texW);
+        const int y0 = std::clamp(texH - Px(region.YMax()), 0, texH), y1 = std::clamp(texH - Px(region.y), 0, texH);
+        if (x1 <= x0 || y1 <= y0) return;
+        src = {x0, y0, x1 - x0, y1 - y0};
+        SDL_SetTextureColorMod(up.texture, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b));
+        SDL_SetTextureAlphaMod(up.texture, Byte(alpha));
+    }
+
+    if (AxisAligned(cmd.quad)) {
+        // Whole-pixel edges: neighbouring rectangles tile without gaps or double-blended seams.
+        const int left = Px(minX), right = Px(maxX), top = Px(_height - maxY), bottom = Px(_height - minY);
+        if (right <= left || bottom <= top) return;
+        const SDL_Rect dst{left, top, right - left, bottom - top};
+        if (!cmd.texture) {
+            SDL_SetRenderDrawBlendMode(_renderer, alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(_renderer, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b), Byte(alpha));
+            SDL_RenderFillRect(_renderer, &dst);
+            return;
+        }
+        SDL_SetTextureBlendMode(up.texture, up.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        int flip = SDL_FLIP_NONE;
+        if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
+        if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
+        if (flip == SDL_FLIP_NONE) SDL_RenderCopy(_renderer, up.texture, &src, &dst);
+        else SDL_RenderCopyEx(_renderer, up.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+
+    // Rotated, sheared or foreshortened: two triangles.
+    const SDL_Color color{Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b), Byte(alpha)};
+    float u0 = 0, u1 = 0, vTop = 0, vBottom = 0;
+    if (cmd.texture) {
+        u0 = static_cast<float>(src.x) / texW;
+        u1 = static_cast<float>(src.x + src.w) / texW;
+        vTop = static_cast<float>(src.y) / texH;
+        vBottom = static_cast<float>(src.y + src.h) / texH;
+        SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Vertex v[4] = {
+        {{c[0].x, _height - c[0].y}, color, {u0, vBottom}},
+        {{c[1].x, _height - c[1].y}, color, {u0, vTop}},
+        {{c[2].x, _height - c[2].y}, color, {u1, vTop}},
+        {{c[3].x, _height - c[3].y}, color, {u1, vBottom}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (!cmd.texture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(_renderer, up.texture, v, 4, kIndices, 6);
+}
+
+void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd) {
+    const float alpha = _alphas.back();
+    if (alpha <= 0 || _clips.back().x1 <= _clips.back().x0 || _clips.back().y1 <= _clips.back().y0) return;
+    SDL_Texture* texture = nullptr;
+    if (cmd.texture) {
+        texture = _textures->Get(cmd.texture).texture;
+        if (!texture) return;
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    std::vector<SDL_Vertex> vertices(cmd.vertexCount);
+    for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
+        const Vertex& v = list.Vertices()[cmd.firstVertex + i];
+        vertices[i] = {{v.position.x, _height - v.position.y},
+                       {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a * alpha)},
+                       {v.uv.x, 1 - v.uv.y}};
+    }
+    const int* indices = cmd.indexCount ? list.Indices().data() + cmd.firstIndex : nullptr;
+    SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices,
+                       static_cast<int>(cmd.indexCount));
+}
+
+void Renderer::DrawText(const DrawTextCommand& cmd) {
+    const float alpha = _alphas.back() * std::clamp(cmd.alpha, 0.f, 1.f);
+    if (alpha <= 0) return;
+    const bool plain = cmd.axisX == Vector2(1, 0) && cmd.axisY == Vector2(0, 1);
+    const auto toLayout = [&](float x, float y) { return cmd.origin + cmd.axisX * x + cmd.axisY * y; };
+    const TextLayout& layout = *cmd.layout;
+    for (size_t i = 0; i < layout.Lines().size(); ++i) {
+        const Rect bounds = TextRunCache::LineBounds(layout, i);
+        if (bounds.width <= 0 || bounds.height <= 0) continue;
+        const Vector2 corners[4] = {toLayout(bounds.x, bounds.y), toLayout(bounds.x, bounds.YMax()),
+                                    toLayout(bounds.XMax(), bounds.YMax()), toLayout(bounds.XMax(), bounds.y)};
+        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+        for (const auto& p : corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        // Lines scrolled out of the clip are never rasterized.
+        if (maxX - minX <= 0 || maxY - minY <= 0 || !Visible(minX, _height - maxY, maxX, _height - minY)) continue;
+        const TextRunCache::LineTexture& line = _texts->Line(cmd.layout, i);
+        if (!line.texture) continue;
+        SDL_SetTextureAlphaMod(line.texture, Byte(alpha));
+        if (plain) {
+            const SDL_Rect dst{Px(cmd.origin.x + line.left), Px(_height - (cmd.origin.y + line.top)), line.width, line.height};
+            SDL_RenderCopy(_renderer, line.texture, nullptr, &dst);
+            continue;
+        }
+        const SDL_Color color{255, 255, 255, 255};
+        const SDL_Vertex v[4] = {
+            {{corners[0].x, _height - corners[0].y}, color, {0, 1}},
+            {{corners[1].x, _height - corners[1].y}, color, {0, 0}},
+            {{corners[2].x, _height - corners[2].y}, color, {1, 0}},
+            {{corners[3].x, _height - corners[3].y}, color, {1, 1}},
+        };
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(_renderer, line.texture, v, 4, kIndices, 6);
+    }
+}
+
+void Renderer::Present() {
+    if (!_window) return;
+    if (_frame) {
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
+    }
+    SDL_RenderPresent(_renderer);
+}
+
+Texture Renderer::Screenshot() {
+    Texture shot(_width, _height);
+    BindTarget();
+    if (_width <= 0 || _height <= 0 ||
+        SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), _width * 4) != 0) {
+        Log::Error(std::string("Render: cannot read the frame: ") + SDL_GetError());
+        return Texture();
+    }
+    return shot;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    Texture shot = Screenshot();
+    if (shot.pixels.empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(shot.pixels.data(), shot.width, shot.height, 32,
+                                                              shot.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error(std::string("Render: cannot wrap the frame: ") + SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!ok) Log::Error("Render: cannot write the screenshot " + path + ": " + IMG_GetError());
+    return ok;
+}
+
+void Renderer::Collect() {
+    _textures->Collect();
+    _texts->Collect();
+}
+
+}  // namespace velto

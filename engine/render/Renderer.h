@@ -1,0 +1,83 @@
+#pragma once
+// Executes draw lists through SDL2's 2D renderer, either on a window the host created or, headless, into an
+// off-screen surface with the software renderer: no display needed, and the same list gives the same pixels.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Texture.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/TextRunCache.h"
+#include "engine/render/TextureCache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace velto {
+
+class Renderer {
+public:
+    // Null (and a log line) when SDL cannot make the target.
+    static std::unique_ptr<Renderer> CreateHeadless(int width, int height, FontCache& fonts = FontCache::Default());
+    // Accelerated when the platform has it, software otherwise. The window must outlive the renderer.
+    static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool vsync = true,
+                                                     FontCache& fonts = FontCache::Default());
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    bool Headless() const { return _window == nullptr; }
+    // Headless: a new target of this size (screen rotation). A window's size follows the window.
+    void Resize(int width, int height);
+
+    // Clears to the colour and draws the list. The frame stays readable by the screenshot calls.
+    void Render(const DrawList& list, Color clear = Color::Black());
+    // Shows the last frame on the window (again, after an expose); nothing headless.
+    void Present();
+
+    // The last frame: as a picture, or written to a PNG file. False and a log line when that fails.
+    Texture Screenshot();
+    bool SaveScreenshot(const std::string& path);
+
+    // Drops the GPU copies of pictures and texts not drawn since the previous call; for page switches.
+    void Collect();
+
+    TextureCache& Textures() { return *_textures; }
+    TextRunCache& Texts() { return *_texts; }
+    SDL_Renderer* Native() { return _renderer; }
+
+private:
+    Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, FontCache& fonts);
+    void UpdateWindowTarget();
+    void BindTarget();
+    void ApplyClip();
+    void DrawQuad(const DrawQuadCommand& cmd);
+    void DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd);
+    void DrawText(const DrawTextCommand& cmd);
+    bool Visible(float minX, float minY, float maxX, float maxY) const;
+
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _surface = nullptr;   // headless target
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _frame = nullptr;     // window target that keeps the frame for screenshots and re-presents
+    FontCache& _fonts;
+    std::unique_ptr<TextureCache> _textures;
+    std::unique_ptr<TextRunCache> _texts;
+    int _width = 0, _height = 0;
+
+    // Per-frame state while a list executes, in SDL's y-down pixels.
+    struct ClipRect {
+        int x0, y0, x1, y1;
+    };
+    std::vector<ClipRect> _clips;
+    std::vector<float> _alphas;
+};
+
+}  // namespace velto
