@@ -1,0 +1,49 @@
+#include "devserver/RequestLog.h"
+
+#include <cstdio>
+
+namespace velto::devserver {
+
+namespace {
+
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", u);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool IsMaskedKey(const std::string& key) {
+    return key == "password" || key == "old_password" || key == "new_password" || key == "token" || key == "uid";
+}
+
+std::string MaskedQuery(const std::multimap<std::string, std::string>& params) {
+    std::string out;
+    for (const auto& [key, value] : params) {
+        if (!out.empty()) out += '&';
+        out += Printable(key);
+        out += '=';
+        out += IsMaskedKey(key) ? std::string("***") : Printable(value);
+    }
+    return out;
+}
+
+std::string RequestLogLine(const std::string& method, const std::string& path,
+                           const std::multimap<std::string, std::string>& params, int status, long long milliseconds) {
+    std::string line = Printable(method) + " " + Printable(path);
+    if (!params.empty()) line += "?" + MaskedQuery(params);
+    line += " " + std::to_string(status) + " " + std::to_string(milliseconds) + "ms";
+    return line;
+}
+
+}  // namespace velto::devserver
