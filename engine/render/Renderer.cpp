@@ -114,11 +114,7 @@ void Renderer::Resize(int width, int height) {
     if (width == _width && height == _height) return;
     auto fresh = CreateHeadless(width, height, _fonts);
     if (!fresh) return;
-    // The textures belong to the old software renderer; they are made again on demand.
-    _texts.reset();
-    _textures.reset();
-    SDL_DestroyRenderer(_renderer);
-    SDL_FreeSurface(_surface);
+    // The old target, renderer and its textures go with `fresh`; pictures and texts are uploaded again on demand.
     std::swap(_surface, fresh->_surface);
     std::swap(_renderer, fresh->_renderer);
     std::swap(_textures, fresh->_textures);
