@@ -1,0 +1,71 @@
+// Frame cost of a full list page in the software target, and what cached text saves.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/render/PageFixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayoutCache.h"
+
+namespace velto {
+namespace {
+
+void BM_RenderPageCachedText(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    PageFixture page;
+    DrawList list;
+    page.Fill(list);
+    renderer->Render(list);  // first frame uploads pictures and rasterizes lines
+    for (auto _ : state) {
+        page.Fill(list);
+        renderer->Render(list, Color::White());
+    }
+    state.counters["rasterized"] = static_cast<double>(renderer->Texts().Rasterized());
+}
+BENCHMARK(BM_RenderPageCachedText)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderPageFreshLayout(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    PageFixture page;
+    DrawList list;
+    for (auto _ : state) {
+        page.Layout();  // every text laid out and rasterized again
+        page.Fill(list);
+        renderer->Render(list, Color::White());
+    }
+}
+BENCHMARK(BM_RenderPageFreshLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_TextLayoutParagraph(benchmark::State& state) {
+    TextSettings s;
+    s.text = "The <b>home side</b> closed the third quarter on a 14-2 run, and <color=#009DFBFF>the recap</color> "
+             "has every play of the <link=https://league.example/game/12>fourth</link> as it happened.";
+    s.fontSize = 18;
+    s.boxSize = {500, 300};
+    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Build(s));
+}
+BENCHMARK(BM_TextLayoutParagraph)->Unit(benchmark::kMicrosecond);
+
+void BM_TextLayoutBestFit(benchmark::State& state) {
+    TextSettings s;
+    s.text = "Western Conference Finals";
+    s.boxSize = {200, 40};
+    s.bestFit = true;
+    s.minSize = 8;
+    s.maxSize = 40;
+    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Build(s));
+}
+BENCHMARK(BM_TextLayoutBestFit)->Unit(benchmark::kMicrosecond);
+
+void BM_TextLayoutCacheUnchanged(benchmark::State& state) {
+    TextLayoutCache cache;
+    TextSettings s;
+    s.text = "Player Ñúñez 12";
+    s.boxSize = {200, 22};
+    for (auto _ : state) benchmark::DoNotOptimize(cache.Get(s));
+}
+BENCHMARK(BM_TextLayoutCacheUnchanged);
+
+}  // namespace
+}  // namespace velto
+
+BENCHMARK_MAIN();
