@@ -1,0 +1,150 @@
+#pragma once
+// Owns the scenes and runs the frame. One engine is current at a time (the last one created and still alive);
+// engines can be created and destroyed one after another (tests do). Destroying an engine destroys every
+// object with its OnDisable / OnDestroy events, so services can clear their static instances there.
+//
+// Frame: main-thread queue, pending scene loads, OnFrameStart (input) -> delayed destroys and timers ->
+// routines -> Start of new components, Update -> tweens and colour fades -> LateUpdate -> OnLayout ->
+// OnRender -> OnFrameEnd -> destroyed objects freed.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TimerQueue.h"
+#include "engine/core/Time.h"
+
+namespace velto {
+
+class Node;
+class Component;
+class ColorFade;
+class TweenRunner;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    // One frame with the virtual clock: `seconds` of unscaled time.
+    void Step(double seconds);
+    // One frame with the real clock (time since the previous call, at most 1/3 s).
+    void StepRealtime();
+
+    // Thread-safe: runs `work` on the main thread at the start of the next frame.
+    void Post(std::function<void()> work);
+
+    SceneManager& Scenes() { return _scenes; }
+    Scene& ActiveScene() { return _scenes.ActiveScene(); }
+    Clock& GetClock() { return _clock; }
+    RoutineScheduler& Routines() { return _routines; }
+    TimerQueue& Timers() { return _timers; }
+
+    // Systems of other layers, stepped in the order added. The engine owns them.
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        static_assert(std::is_base_of_v<EngineSystem, T>);
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        _systems.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // "Something changed": set by tree, rectangle, field and tween changes; the renderer reads and clears it.
+    bool Changed() const { return _changed; }
+    void ClearChanged() { _changed = false; }
+    void MarkChanged() { _changed = true; }
+    // For code that may run without an engine.
+    static void MarkChangedIfRunning();
+
+    // Raises OnApplicationFocus on every active and enabled component.
+    void SetApplicationFocus(bool focused);
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
+    // Number of components receiving Update (for diagnostics and benchmarks).
+    size_t RunningComponentCount() const;
+
+private:
+    friend class Node;
+    friend class Component;
+    friend class ColorFade;
+    friend class Tween;
+    friend class Scene;
+    friend class SceneManager;
+    friend void Destroy(Node* node);
+    friend void Destroy(Node* node, float delay);
+    friend void Destroy(Component* component);
+
+    // Component lifecycle bookkeeping.
+    void Reconcile(Component& component);
+    void AddRunning(Component& component);
+    void RemoveRunning(Component& component);
+    void QueueStart(Component& component);
+    void Forget(Component& component);  // destroyed: drop every reference the engine holds
+    void Bury(std::unique_ptr<Node> node);
+    void Bury(std::unique_ptr<Component> component);
+    void NotifyRectChanged(Node& node);
+    void NotifyHierarchyChanged(Node& node);
+
+    void RunStarts();
+    void RunUpdates(bool late);
+    void CompactRunning();
+    void RunDelayedDestroys();
+    void RunFades(float unscaledDelta);
+    void FreeDestroyed();
+
+    struct DelayedDestroy {
+        Ref<Node> node;
+        double due;
+    };
+
+    Engine* _previous = nullptr;
+    Clock _clock;
+    std::chrono::steady_clock::time_point _lastRealtime{};
+    bool _hasRealtime = false;
+    bool _changed = true;
+    bool _quitRequested = false;
+
+    std::mutex _postMutex;
+    std::vector<std::function<void()>> _posted;
+    std::vector<std::function<void()>> _draining;
+
+    std::vector<std::unique_ptr<EngineSystem>> _systems;
+    RoutineScheduler _routines;
+    TimerQueue _timers;
+    std::unique_ptr<TweenRunner> _tweens;
+    std::vector<ColorFade*> _fades;
+    size_t _fadeCount = 0;
+
+    std::vector<Component*> _running;  // receive Update / LateUpdate; null slots are compacted
+    bool _runningDirty = false;
+    bool _updating = false;
+    std::vector<Component*> _startQueue;
+    std::vector<DelayedDestroy> _delayedDestroys;
+    std::vector<std::unique_ptr<Node>> _deadNodes;
+    std::vector<std::unique_ptr<Component>> _deadComponents;
+    bool _shuttingDown = false;
+
+    SceneManager _scenes;  // last: destroyed first, while the rest is still in place
+};
+
+}  // namespace velto

@@ -1,0 +1,25 @@
+#pragma once
+// How other layers hook the frame without core knowing them (input, layout, rendering...).
+// Frame order: queue + OnFrameStart -> timers -> routines -> Update -> tweens -> LateUpdate -> OnLayout ->
+// OnRender -> OnFrameEnd (destroyed objects are freed after it).
+
+namespace velto {
+
+class Node;
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+
+    virtual void OnFrameStart() {}  // after the main-thread queue: input
+    virtual void OnLayout() {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+
+    // A live node's rectangle values changed.
+    virtual void OnRectChanged(Node& /*node*/) {}
+    // A live node gained, lost or reordered children, or changed activity (node = the one that changed).
+    virtual void OnHierarchyChanged(Node& /*node*/) {}
+};
+
+}  // namespace velto
