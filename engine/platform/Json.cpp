@@ -12,12 +12,13 @@ namespace velto {
 
 namespace od = simdjson::ondemand;
 
-// The whole tree in three flat arrays: parsing allocates a handful of blocks instead of one per node.
+// The whole tree in flat arrays over the document's own copy of the text: leaves and keys written without
+// escapes point into that copy, so parsing copies only the texts it has to unescape.
 class JsonDocument {
 public:
     struct Node {
         JsonNode::Kind kind;
-        uint32_t offset;  // leaf: start in _text; container: first entry in _children
+        uint32_t offset;  // leaf: start of its text; container: first entry in `children`
         uint32_t length;  // leaf: text length; container: number of children
     };
     struct Child {
@@ -26,11 +27,20 @@ public:
         uint32_t keyLength;
     };
 
+    // Text offsets with this bit set are in `unescaped`, others in `input`.
+    static constexpr uint32_t UNESCAPED = 0x80000000u;
+
+    explicit JsonDocument(std::string_view text) : input(text) {}
+
+    simdjson::padded_string input;
+    std::string unescaped;
     std::vector<Node> nodes;
     std::vector<Child> children;
-    std::string text;
 
-    std::string_view Text(uint32_t offset, uint32_t length) const { return {text.data() + offset, length}; }
+    std::string_view Text(uint32_t offset, uint32_t length) const {
+        if (offset & UNESCAPED) return {unescaped.data() + (offset & ~UNESCAPED), length};
+        return {input.data() + offset, length};
+    }
 };
 
 namespace {
@@ -80,22 +90,30 @@ public:
             case od::json_type::object: return BuildObject(value, depth, out);
             case od::json_type::array: return BuildArray(value, depth, out);
             case od::json_type::string: {
+                // The raw token is the quoted text; without a backslash it is already the value.
+                const std::string_view raw = TrimSpace(value.raw_json_token());
+                if (raw.size() < 2 || raw.back() != '"') return simdjson::STRING_ERROR;
+                const std::string_view inner = raw.substr(1, raw.size() - 2);
+                if (inner.find('\\') == std::string_view::npos) {
+                    out = inner.empty() ? kDropped : Leaf(JsonNode::Kind::String, InInput(inner), inner.size());
+                    return simdjson::SUCCESS;
+                }
                 std::string_view s;
                 if (auto e = value.get_string().get(s)) return e;
-                out = s.empty() ? kDropped : Leaf(JsonNode::Kind::String, s);
+                out = s.empty() ? kDropped : Leaf(JsonNode::Kind::String, Unescaped(s), s.size());
                 return simdjson::SUCCESS;
             }
             case od::json_type::number: {
                 const std::string_view raw = TrimSpace(value.raw_json_token());
                 if (!IsJsonNumber(raw)) return simdjson::NUMBER_ERROR;
-                out = Leaf(JsonNode::Kind::Literal, raw);
+                out = Leaf(JsonNode::Kind::Literal, InInput(raw), raw.size());
                 return simdjson::SUCCESS;
             }
             case od::json_type::boolean:
             case od::json_type::null: {
                 const std::string_view raw = TrimSpace(value.raw_json_token());
                 if (raw != "true" && raw != "false" && raw != "null") return simdjson::T_ATOM_ERROR;
-                out = Leaf(JsonNode::Kind::Literal, raw);
+                out = Leaf(JsonNode::Kind::Literal, InInput(raw), raw.size());
                 return simdjson::SUCCESS;
             }
         }
@@ -103,16 +121,35 @@ public:
     }
 
 private:
-    uint32_t AppendText(std::string_view s) {
-        const auto offset = static_cast<uint32_t>(_doc.text.size());
-        _doc.text.append(s);
-        return offset;
+    uint32_t InInput(std::string_view s) const { return static_cast<uint32_t>(s.data() - _doc.input.data()); }
+
+    uint32_t Unescaped(std::string_view s) {
+        const auto offset = static_cast<uint32_t>(_doc.unescaped.size());
+        _doc.unescaped.append(s);
+        return offset | JsonDocument::UNESCAPED;
     }
 
-    uint32_t Leaf(JsonNode::Kind kind, std::string_view s) {
-        const uint32_t offset = AppendText(s);
-        _doc.nodes.push_back({kind, offset, static_cast<uint32_t>(s.size())});
+    uint32_t Leaf(JsonNode::Kind kind, uint32_t offset, size_t length) {
+        _doc.nodes.push_back({kind, offset, static_cast<uint32_t>(length)});
         return static_cast<uint32_t>(_doc.nodes.size() - 1);
+    }
+
+    // Keys without escapes are read in place: the raw key runs to the next quotation mark.
+    simdjson::error_code Key(od::field& field, uint32_t& offset, uint32_t& length) {
+        const char* start = field.key().raw();
+        const char* end = start;
+        const char* limit = _doc.input.data() + _doc.input.size();
+        while (end < limit && *end != '"' && *end != '\\') ++end;
+        if (end < limit && *end == '"') {
+            offset = InInput({start, static_cast<size_t>(end - start)});
+            length = static_cast<uint32_t>(end - start);
+            return simdjson::SUCCESS;
+        }
+        std::string_view key;
+        if (auto e = field.unescaped_key().get(key)) return e;
+        offset = Unescaped(key);
+        length = static_cast<uint32_t>(key.size());
+        return simdjson::SUCCESS;
     }
 
     uint32_t OpenContainer(JsonNode::Kind kind) {
@@ -138,12 +175,11 @@ private:
         for (auto result : object) {
             od::field field;
             if (auto e = std::move(result).get(field)) return e;
-            std::string_view key;
-            if (auto e = field.unescaped_key().get(key)) return e;
-            const uint32_t keyOffset = AppendText(key);
+            uint32_t keyOffset = 0, keyLength = 0;
+            if (auto e = Key(field, keyOffset, keyLength)) return e;
             uint32_t child = kDropped;
             if (auto e = Build(field.value(), depth + 1, child)) return e;
-            if (child != kDropped) _stack.push_back({child, keyOffset, static_cast<uint32_t>(key.size())});
+            if (child != kDropped) _stack.push_back({child, keyOffset, keyLength});
         }
         CloseContainer(self, base);
         out = self;
@@ -315,12 +351,13 @@ JsonNode Json::Parse(std::string_view text) {
     od::parser ownParser;
     od::parser& parser = text.size() < kKeepParserBelow ? sharedParser : ownParser;
 
-    auto doc = std::make_shared<JsonDocument>();
-    doc->text.reserve(text.size());
-    const simdjson::padded_string padded(text);
+    auto doc = std::make_shared<JsonDocument>(text);
+    // About one value per 16 bytes in backend documents; avoids regrowing the arrays for large ones.
+    doc->nodes.reserve(text.size() / 16 + 8);
+    doc->children.reserve(text.size() / 16 + 8);
     simdjson::error_code error = simdjson::SUCCESS;
     od::document document;
-    error = parser.iterate(padded).get(document);
+    error = parser.iterate(doc->input).get(document);
     uint32_t root = kDropped;
     if (!error) {
         od::value value;
