@@ -46,8 +46,7 @@ FontCache::FontCache() {
 }
 
 FontCache::~FontCache() {
-    for (auto& [key, font] : _fonts)
-        if (font) TTF_CloseFont(font);
+    CloseAll();
     if (_ttfReady) TTF_Quit();
 }
 
@@ -56,22 +55,28 @@ FontCache& FontCache::Default() {
     return cache;
 }
 
-void FontCache::SetFolder(std::string folder) {
+void FontCache::CloseAll() {
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);
     _fonts.clear();
     _metrics.clear();
+    _widths.clear();
     _reported.clear();
-    _folder = std::move(folder);
 }
 
-std::vector<std::string> FontCache::Folders() const {
-    std::vector<std::string> folders;
-    if (!_folder.empty()) folders.push_back(_folder);
-    folders.push_back(VELTO_BUILD_FONT_DIR);
-    folders.push_back("assets/fonts");
-    folders.push_back("/usr/share/fonts/truetype/dejavu");
-    return folders;
+std::vector<std::string> FontCache::DefaultFolders() {
+    return {VELTO_BUILD_FONT_DIR, "assets/fonts", "/usr/share/fonts/truetype/dejavu"};
+}
+
+void FontCache::SetFolder(std::string folder) {
+    auto folders = DefaultFolders();
+    folders.insert(folders.begin(), std::move(folder));
+    SetFolders(std::move(folders));
+}
+
+void FontCache::SetFolders(std::vector<std::string> folders) {
+    CloseAll();
+    _folders = std::move(folders);
 }
 
 TTF_Font* FontCache::Get(FontFace face, int size) {
@@ -85,7 +90,7 @@ TTF_Font* FontCache::Get(FontFace face, int size) {
 
 TTF_Font* FontCache::Open(FontFace face, int size) {
     auto tryOpen = [&](const char* file) -> TTF_Font* {
-        for (const auto& folder : Folders()) {
+        for (const auto& folder : _folders) {
             const std::string path = (std::filesystem::path(folder) / file).string();
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) continue;
@@ -126,10 +131,19 @@ FontMetrics FontCache::Metrics(FontFace face, int size) {
 
 int FontCache::Width(FontFace face, int size, const std::string& text) {
     if (text.empty()) return 0;
+    size = std::clamp(size, 1, MaxSize);
     TTF_Font* font = Get(face, size);
     if (!font) return 0;
+    // Pages repeat the same words in every row; shaping each once saves most of a layout's time.
+    constexpr size_t kMaxRemembered = 4096, kMaxWordLength = 64;
+    auto& widths = _widths[{face, size}];
+    if (auto it = widths.find(text); it != widths.end()) return it->second;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
+    if (text.size() <= kMaxWordLength) {
+        if (widths.size() >= kMaxRemembered) widths.clear();
+        widths.emplace(text, w);
+    }
     return w;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,26 +40,31 @@ public:
     // The cache texts use unless told otherwise.
     static FontCache& Default();
 
-    // Looks for the font files in this folder first; closes every font opened so far.
+    // Looks for the font files in this folder first, then in the usual places; closes every font opened so far.
     void SetFolder(std::string folder);
+    // Looks for the font files only in these folders, in order; closes every font opened so far.
+    void SetFolders(std::vector<std::string> folders);
+    // The usual places: the build's assets, "assets/fonts" under the working folder, Debian's DejaVu folder.
+    static std::vector<std::string> DefaultFolders();
 
     // The font of a face and pixel size, or null when no font file could be opened (logged once).
     // A missing styled face falls back to the regular file with the style synthesized.
     TTF_Font* Get(FontFace face, int size);
 
     FontMetrics Metrics(FontFace face, int size);
-    // Width in pixels of a single line of UTF-8 text; 0 without a font.
+    // Width in pixels of a single line of UTF-8 text; 0 without a font. Remembers recent words.
     int Width(FontFace face, int size, const std::string& text);
 
     size_t OpenCount() const { return _fonts.size(); }
 
 private:
     TTF_Font* Open(FontFace face, int size);
-    std::vector<std::string> Folders() const;
+    void CloseAll();
 
     bool _ttfReady = false;
-    std::string _folder;
+    std::vector<std::string> _folders = DefaultFolders();
     std::map<std::pair<FontFace, int>, TTF_Font*> _fonts;
+    std::map<std::pair<FontFace, int>, std::unordered_map<std::string, int>> _widths;
     std::map<std::pair<FontFace, int>, FontMetrics> _metrics;
     std::set<std::string> _reported;  // problems already logged
 };

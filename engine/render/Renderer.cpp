@@ -270,7 +270,8 @@ void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd
         SDL_SetTextureAlphaMod(texture, 255);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
-    std::vector<SDL_Vertex> vertices(cmd.vertexCount);
+    std::vector<SDL_Vertex>& vertices = _vertexBuffer;  // kept between frames
+    vertices.resize(cmd.vertexCount);
     for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
         const Vertex& v = list.Vertices()[cmd.firstVertex + i];
         vertices[i] = {{v.position.x, _height - v.position.y},

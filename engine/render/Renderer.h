@@ -17,6 +17,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
+struct SDL_Vertex;
 
 namespace velto {
 
@@ -78,6 +79,7 @@ private:
     };
     std::vector<ClipRect> _clips;
     std::vector<float> _alphas;
+    std::vector<SDL_Vertex> _vertexBuffer;
 };
 
 }  // namespace velto
