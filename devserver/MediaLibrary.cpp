@@ -222,7 +222,8 @@ std::optional<std::string> MediaLibrary::Page(const std::string& path) const {
     if (int id = NumberBetween(path, "pages/videos/", ".html"); id >= 701 && id <= 700 + static_cast<int>(_league.Videos().size()))
         return HtmlPage(_league.Videos()[static_cast<size_t>(id - 701)].title, "<p>Video player</p>");
     if (path == "pages/live/stream.html") return HtmlPage("Velto Live", "<p>Live stream</p>");
-    if (path == "pages/ads/inline.html" || NumberBetween(path, "pages/ads/", ".html") >= 1)
+    const int ad = NumberBetween(path, "pages/ads/", ".html");
+    if (path == "pages/ads/inline.html" || (ad >= 1 && ad <= 3))
         return HtmlPage("Velto Store", "<p>Sponsor page</p>");
     return std::nullopt;
 }

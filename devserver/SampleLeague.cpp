@@ -199,9 +199,9 @@ void SampleLeague::PlayGame(GameRecord& game, uint64_t salt) {
             const double m = l.minutes;
             const bool big = p.position.find("Center") != std::string::npos;
             const bool guard = p.position.find("Guard") != std::string::npos;
-            l.attempted2 = static_cast<int>(std::lround(m * (0.22 + 0.22 * skill) * (0.7 + 0.6 * rng.Unit())));
+            l.attempted2 = static_cast<int>(std::lround(m * (0.14 + 0.16 * skill) * (0.7 + 0.6 * rng.Unit())));
             l.made2 = Binomial(rng, l.attempted2, 0.40 + 0.16 * skill);
-            l.attempted3 = static_cast<int>(std::lround(m * (big ? 0.03 : 0.12) * (0.5 + rng.Unit())));
+            l.attempted3 = static_cast<int>(std::lround(m * (big ? 0.03 : 0.13) * (0.5 + rng.Unit())));
             l.made3 = Binomial(rng, l.attempted3, 0.26 + 0.14 * skill);
             l.attemptedFree = static_cast<int>(std::lround(m * 0.09 * (0.3 + 1.4 * rng.Unit())));
             l.madeFree = Binomial(rng, l.attemptedFree, 0.62 + 0.25 * skill);
@@ -365,6 +365,15 @@ void SampleLeague::MakePlayoffs() {
         for (size_t w = 0; w + 1 < winners.size(); w += 2) matchups.emplace_back(winners[w], winners[w + 1]);
         if (matchups.empty()) break;
     }
+
+    // Series were laid out one after another; the schedule reads by day and time.
+    std::stable_sort(_games.begin(), _games.end(), [](const GameRecord& a, const GameRecord& b) {
+        if (a.date.DayNumber() != b.date.DayNumber()) return a.date.DayNumber() < b.date.DayNumber();
+        return a.time < b.time;
+    });
+    // All games of a day share the day's venue.
+    for (size_t k = 1; k < _games.size(); ++k)
+        if (_games[k].date == _games[k - 1].date) _games[k].venue = _games[k - 1].venue;
 
     for (const GameRecord& g : _games)
         for (const BoxLine& l : g.lines)
