@@ -1,6 +1,8 @@
-# Warnings are errors on our own code only; system headers stay quiet.
+# Warnings are errors on our own code only; system headers stay quiet. GCC 12 reports false -Wrestrict and
+# -Wstringop-overflow hits inside libstdc++'s std::string at -O3, so those two stay warnings.
 function(velto_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
+                         -Wno-error=restrict -Wno-error=stringop-overflow)
 endfunction()
 
 # A static library made of every .cpp directly in the calling folder.
