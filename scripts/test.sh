@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer configurations from scratch if needed,
-# and runs every test suite in both.
+# fuzzes the JSON reader for a bounded time, and runs every test suite in both configurations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 status=0
+dirs=()
 for config in release asan; do
-  dir=$(bash scripts/build.sh "$config")
-  echo "== tests: $config"
+  dirs+=("$(bash scripts/build.sh "$config")")
+done
+bash scripts/fuzz.sh || status=1
+for dir in "${dirs[@]}"; do
+  echo "== tests: $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=1
 done
 exit $status
