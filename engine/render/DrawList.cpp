@@ -54,6 +54,12 @@ void DrawList::AddText(const std::shared_ptr<const TextLayout>& layout, const Qu
     const Vector2 axisX = size.x > 0 ? (c[3] - c[0]) / size.x : Vector2(1, 0);
     const Vector2 axisY = size.y > 0 ? (c[1] - c[0]) / size.y : Vector2(0, 1);
     AddText(layout, c[0], axisX, axisY, alpha);
+    const Vector2 skew = c[2] - (c[1] + c[3] - c[0]);
+    if (size.x > 0 && size.y > 0 && !_commands.empty() && skew.Length() > 0.01f) {
+        auto& cmd = std::get<DrawTextCommand>(_commands.back());
+        cmd.foreshortened = true;
+        cmd.box = box;
+    }
 }
 
 void DrawList::AddText(const std::shared_ptr<const TextLayout>& layout, Vector2 origin, Vector2 axisX, Vector2 axisY,

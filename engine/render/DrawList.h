@@ -51,6 +51,8 @@ struct DrawTextCommand {
     Vector2 origin;                    // where the layout's box-local (0,0) lands
     Vector2 axisX{1, 0}, axisY{0, 1};  // layout-space vectors of one box unit along x and y
     float alpha = 1;
+    bool foreshortened = false;        // the box is no parallelogram: points map between its corners
+    Quad box;                          // the box's corners when foreshortened
 };
 
 struct PushClipCommand {
@@ -80,7 +82,7 @@ public:
     void AddGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {}, const TexturePtr& texture = nullptr);
     // A laid-out text in an axis-aligned box of the layout's size at box's corner.
     void AddText(const std::shared_ptr<const TextLayout>& layout, Vector2 boxOrigin, float alpha = 1);
-    // A laid-out text on a transformed box: corners of the box after rotation and scale.
+    // A laid-out text on a transformed box: corners of the box after rotation, scale and foreshortening.
     void AddText(const std::shared_ptr<const TextLayout>& layout, const Quad& box, float alpha = 1);
     void AddText(const std::shared_ptr<const TextLayout>& layout, Vector2 origin, Vector2 axisX, Vector2 axisY, float alpha);
 

@@ -30,6 +30,12 @@ void LogOnce(bool& flag, const std::string& line) {
 
 bool g_reportedUnbalanced = false;
 
+// Coordinates beyond this are a broken layout, not a picture: drawing them would overflow SDL's integers.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
+bool Usable(Vector2 v) { return Usable(v.x) && Usable(v.y); }
+
 }  // namespace
 
 Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, FontCache& fonts)
@@ -190,6 +196,7 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
     const float alpha = _alphas.back() * std::clamp(cmd.color.a, 0.f, 1.f);
     if (alpha <= 0) return;
     const auto& c = cmd.quad.corners;
+    if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return;
     float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
     for (const auto& p : c) {
         minX = std::min(minX, p.x);
@@ -274,6 +281,7 @@ void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd
     vertices.resize(cmd.vertexCount);
     for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
         const Vertex& v = list.Vertices()[cmd.firstVertex + i];
+        if (!Usable(v.position) || !std::isfinite(v.uv.x) || !std::isfinite(v.uv.y)) return;
         vertices[i] = {{v.position.x, _height - v.position.y},
                        {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a * alpha)},
                        {v.uv.x, 1 - v.uv.y}};
@@ -286,9 +294,18 @@ void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd
 void Renderer::DrawText(const DrawTextCommand& cmd) {
     const float alpha = _alphas.back() * std::clamp(cmd.alpha, 0.f, 1.f);
     if (alpha <= 0) return;
-    const bool plain = cmd.axisX == Vector2(1, 0) && cmd.axisY == Vector2(0, 1);
-    const auto toLayout = [&](float x, float y) { return cmd.origin + cmd.axisX * x + cmd.axisY * y; };
+    if (!Usable(cmd.origin) || !Usable(cmd.axisX) || !Usable(cmd.axisY)) return;
+    const bool plain = !cmd.foreshortened && cmd.axisX == Vector2(1, 0) && cmd.axisY == Vector2(0, 1);
     const TextLayout& layout = *cmd.layout;
+    const Vector2 box = layout.Settings().boxSize;
+    const auto toLayout = [&](float x, float y) {
+        if (!cmd.foreshortened) return cmd.origin + cmd.axisX * x + cmd.axisY * y;
+        // Between the four corners, so a text turned about X or Y narrows with its box.
+        const auto& c = cmd.box.corners;
+        const float u = x / box.x, v = y / box.y;
+        const Vector2 bottom = Vector2::Lerp(c[0], c[3], u), top = Vector2::Lerp(c[1], c[2], u);
+        return Vector2::Lerp(bottom, top, v);
+    };
     for (size_t i = 0; i < layout.Lines().size(); ++i) {
         const Rect bounds = TextRunCache::LineBounds(layout, i);
         if (bounds.width <= 0 || bounds.height <= 0) continue;

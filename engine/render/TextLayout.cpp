@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 
 #include "engine/render/RichText.h"
@@ -64,7 +65,7 @@ public:
         }
     }
 
-    std::shared_ptr<const TextLayout> Build() {
+    std::shared_ptr<TextLayout> Build() {
         auto layout = std::shared_ptr<TextLayout>(new TextLayout());
         static std::atomic<uint64_t> nextId{1};
         layout->_id = nextId++;
@@ -334,7 +335,14 @@ private:
 };
 
 std::shared_ptr<const TextLayout> TextLayout::Build(const TextSettings& settings, FontCache& fonts) {
-    return TextLayoutBuilder(settings, fonts).Build();
+    // Values from layout files are checked once here, so placement below never meets NaN or a negative box.
+    const auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    TextSettings clean = settings;
+    clean.boxSize = Vector2(std::max(0.f, finite(settings.boxSize.x, 0)), std::max(0.f, finite(settings.boxSize.y, 0)));
+    clean.lineSpacing = std::max(0.f, finite(settings.lineSpacing, 1));
+    auto layout = TextLayoutBuilder(clean, fonts).Build();
+    layout->_settings = settings;  // the caller's own settings, so caches compare them as given
+    return layout;
 }
 
 const TextLink* TextLayout::LinkAt(Vector2 point) const {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -345,6 +346,61 @@ TEST_F(RendererTextTest, TextFollowsScaleAndAlpha) {
     list.AddText(layout, Vector2(0, 0), Vector2(0, 0), Vector2(0, 1), 1);  // collapsed to zero width
     list.AddText(layout, Vector2(0, 0), 0.f);
     EXPECT_EQ(Ink(Draw())[2], -1);
+}
+
+TEST_F(RendererTextTest, TextOnAForeshortenedBoxNarrowsWithIt) {
+    renderer = Renderer::CreateHeadless(128, 96);
+    TextSettings s;
+    s.text = "MMMMM\nMMMMM";
+    s.fontSize = 20;
+    s.boxSize = {100, 60};
+    s.alignment = TextAnchor::MiddleCenter;
+    const auto layout = TextLayout::Build(s);
+    // The box turned about its X axis: the upper edge is farther away and shorter.
+    list.AddText(layout, Quad{{Vector2(10, 10), Vector2(40, 70), Vector2(80, 70), Vector2(110, 10)}});
+    const Texture shot = Draw();
+    auto inkWidth = [&](int y0, int y1) {
+        int lo = shot.width, hi = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if (At(shot, x, y).r < 128) lo = std::min(lo, x), hi = std::max(hi, x);
+        return hi - lo;
+    };
+    const int lower = inkWidth(10, 40), upper = inkWidth(40, 70);
+    ASSERT_GT(upper, 0);
+    EXPECT_LT(upper, lower * 4 / 5) << "upper " << upper << " lower " << lower;
+}
+
+TEST_F(RendererTextTest, HalfAlphaTextIsLighter) {
+    const auto layout = Layout("H");
+    auto darkest = [&](float alpha) {
+        list.Clear();
+        list.AddText(layout, Vector2(0, 0), alpha);
+        const Texture shot = Draw();
+        int v = 255;
+        for (size_t i = 0; i < shot.pixels.size(); i += 4) v = std::min<int>(v, shot.pixels[i]);
+        return v;
+    };
+    EXPECT_EQ(darkest(1), 0);
+    EXPECT_NEAR(darkest(0.5f), 128, 3);
+}
+
+TEST_F(RendererTest, BrokenCoordinatesDrawNothing) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    list.AddRect(Rect(0, 0, inf, 10), Color(1, 0, 0, 1));
+    list.AddQuad(Quad{{Vector2(nan, 0), Vector2(0, 40), Vector2(40, 40), Vector2(40, 0)}}, Color(1, 0, 0, 1));
+    list.AddRect(Rect(-3e9f, 0, 6e9f, 48), Color(1, 0, 0, 1));
+    const Vertex v[3] = {{{0, 0}, Color(1, 0, 0, 1), {}}, {{0, inf}, Color(1, 0, 0, 1), {}}, {{40, 0}, Color(1, 0, 0, 1), {}}};
+    list.AddGeometry(v);
+    TextSettings s;
+    s.text = "x\ny";
+    s.boxSize = {nan, inf};
+    s.lineSpacing = nan;
+    const auto layout = TextLayout::Build(s);
+    for (const auto& line : layout->Lines()) EXPECT_TRUE(std::isfinite(line.top));
+    list.AddText(layout, Vector2(nan, 0));
+    const Texture shot = Draw();
+    EXPECT_TRUE(std::all_of(shot.pixels.begin(), shot.pixels.end(), [](uint8_t b) { return b == 255; }));
 }
 
 TEST(RendererWindow, DrawsOnAWindowAndReadsTheFrameBack) {
