@@ -36,6 +36,9 @@ public:
 
     void GetText(const std::string& url, TextCallback done) override;
     void GetPicture(const std::string& url, PictureCallback done) override;
+    using Http::GetPicture;
+    using Http::GetText;
+    void Tick(double) override { RunCompleted(); }
     void AllowFileFolder(const std::string& folder) override;
 
     // Runs the callbacks of finished requests when the client delivers to its own queue. Main thread only.

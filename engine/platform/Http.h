@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Future.h"
 #include "engine/core/Texture.h"
 
 namespace velto {
@@ -36,6 +37,22 @@ public:
 
     virtual void GetText(const std::string& url, TextCallback done) = 0;
     virtual void GetPicture(const std::string& url, PictureCallback done) = 0;
+
+    // Awaitable forms for routines: `HttpResponse r = co_await Platform::Http().GetText(url);`
+    Future<HttpResponse> GetText(const std::string& url) {
+        Promise<HttpResponse> promise;
+        GetText(url, [promise](HttpResponse response) { promise.Resolve(std::move(response)); });
+        return promise.GetFuture();
+    }
+    Future<PictureResponse> GetPicture(const std::string& url) {
+        Promise<PictureResponse> promise;
+        GetPicture(url, [promise](PictureResponse response) { promise.Resolve(std::move(response)); });
+        return promise.GetFuture();
+    }
+
+    // Called once per frame on the main thread with the frame's real time: runs answers that wait in the
+    // client's own queue (a client given a Deliver function has none) and moves a test client's clock.
+    virtual void Tick(double unscaledSeconds) = 0;
 
     // Local files are served only below folders the app names here itself ("file://" + path); document-supplied
     // addresses can then never read other files.

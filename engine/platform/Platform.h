@@ -5,19 +5,20 @@
 // Adding a service: declare its interface in its own header, then add one accessor below that returns
 // `Get<YourInterface>()`. Installing is `Platform::Provide<YourInterface>(std::make_unique<Impl>(...))`.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
+#include "engine/platform/Files.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/Images.h"
 #include "engine/platform/PlatformKind.h"
+#include "engine/platform/Prefs.h"
 
 namespace velto {
-
-class Http;
-class Images;
-class Prefs;
-class Files;
 
 class Platform {
 public:
@@ -33,6 +34,12 @@ public:
     template <class Service>
     static void Provide(std::unique_ptr<Service> service) {
         Slot<Service>() = std::move(service);
+    }
+
+    // A nullptr when the service is not installed.
+    template <class Service>
+    static Service* Find() {
+        return Slot<Service>().get();
     }
 
     template <class Service>
@@ -54,11 +61,26 @@ public:
         return std::move(Slot<Service>());
     }
 
+    // Drops every service, the last installed kind first. Hosts call it before the engine goes, so no
+    // background work can still deliver into it.
+    static void Shutdown() {
+        auto& resets = Resets();
+        for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
+    }
+
 private:
     template <class Service>
     static std::unique_ptr<Service>& Slot() {
-        static std::unique_ptr<Service> slot;
+        static std::unique_ptr<Service> slot = [] {
+            Resets().push_back([] { Slot<Service>().reset(); });
+            return std::unique_ptr<Service>();
+        }();
         return slot;
+    }
+
+    static std::vector<std::function<void()>>& Resets() {
+        static std::vector<std::function<void()>> resets;
+        return resets;
     }
 
     static inline PlatformKind _kind = PlatformKind::Desktop;

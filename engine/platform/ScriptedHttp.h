@@ -37,6 +37,12 @@ public:
 
     void GetText(const std::string& url, TextCallback done) override;
     void GetPicture(const std::string& url, PictureCallback done) override;
+    using Http::GetPicture;
+    using Http::GetText;
+    void Tick(double unscaledSeconds) override {
+        Advance(unscaledSeconds);
+        RunCompleted();
+    }
     void AllowFileFolder(const std::string& folder) override { _policy.AllowFileFolder(folder); }
 
     // Moves the virtual clock; answers that fall due are handed over, the earliest first (ties in start order).

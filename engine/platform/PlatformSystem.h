@@ -1,0 +1,19 @@
+#pragma once
+// Hooks the platform services into the frame: at the start of each frame, answers that finished in the
+// background run on the main thread (and a test client's clock moves with the frame's time).
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/Platform.h"
+
+namespace velto {
+
+class PlatformSystem final : public EngineSystem {
+public:
+    void OnFrameStart() override {
+        if (auto* http = Platform::Find<velto::Http>()) http->Tick(Time::UnscaledDeltaTime());
+    }
+};
+
+}  // namespace velto
