@@ -215,7 +215,10 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         texW = cmd.texture->width;
         texH = cmd.texture->height;
         Rect region = cmd.region;
-        if (region.width <= 0 || region.height <= 0) region = Rect(0, 0, static_cast<float>(texW), static_cast<float>(texH));
+        // No region, or a broken one, shows the whole picture.
+        if (!(region.width > 0 && region.height > 0 && Usable(region.x) && Usable(region.y) && Usable(region.width) &&
+              Usable(region.height)))
+            region = Rect(0, 0, static_cast<float>(texW), static_cast<float>(texH));
         // Regions count rows from the picture's bottom; SDL counts from its top.
         const int x0 = std::clamp(Px(region.x), 0, texW), x1 = std::clamp(Px(region.XMax()), 0, texW);
         const int y0 = std::clamp(texH - Px(region.YMax()), 0, texH), y1 = std::clamp(texH - Px(region.y), 0, texH);
@@ -253,6 +256,9 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         u1 = static_cast<float>(src.x + src.w) / texW;
         vTop = static_cast<float>(src.y) / texH;
         vBottom = static_cast<float>(src.y + src.h) / texH;
+        // Geometry carries tint and alpha in its vertex colours; texture mods stay neutral so no backend applies both.
+        SDL_SetTextureColorMod(up.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(up.texture, 255);
         SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
     }
     const SDL_Vertex v[4] = {
@@ -322,13 +328,14 @@ void Renderer::DrawText(const DrawTextCommand& cmd) {
         if (maxX - minX <= 0 || maxY - minY <= 0 || !Visible(minX, _height - maxY, maxX, _height - minY)) continue;
         const TextRunCache::LineTexture& line = _texts->Line(cmd.layout, i);
         if (!line.texture) continue;
-        SDL_SetTextureAlphaMod(line.texture, Byte(alpha));
         if (plain) {
+            SDL_SetTextureAlphaMod(line.texture, Byte(alpha));
             const SDL_Rect dst{Px(cmd.origin.x + line.left), Px(_height - (cmd.origin.y + line.top)), line.width, line.height};
             SDL_RenderCopy(_renderer, line.texture, nullptr, &dst);
             continue;
         }
-        const SDL_Color color{255, 255, 255, 255};
+        SDL_SetTextureAlphaMod(line.texture, 255);
+        const SDL_Color color{255, 255, 255, Byte(alpha)};
         const SDL_Vertex v[4] = {
             {{corners[0].x, _height - corners[0].y}, color, {0, 1}},
             {{corners[1].x, _height - corners[1].y}, color, {0, 0}},

@@ -168,6 +168,17 @@ TEST_F(RendererTest, RotatedQuadsAndGeometryAreFilledAsTriangles) {
     EXPECT_TRUE(Near(At(shot, 58, 40), kWhite));
 }
 
+TEST_F(RendererTest, RotatedPicturesAreTintedOnce) {
+    auto tex = std::make_shared<Texture>(8, 8);
+    std::fill(tex->pixels.begin(), tex->pixels.end(), 255);
+    const Vector2 c(24, 24);
+    const float d = 16;
+    list.AddTexture(tex, {}, Quad{{c + Vector2(0, -d), c + Vector2(-d, 0), c + Vector2(0, d), c + Vector2(d, 0)}},
+                    Color(1, 0.5f, 1, 0.5f));
+    const Texture shot = Draw(Color::Black());
+    EXPECT_TRUE(Near(At(shot, 24, 24), {128, 64, 128, 255}, 3));
+}
+
 TEST_F(RendererTest, TexturedGeometryUsesUvWithVUp) {
     const auto tex = Quadrants();
     // A rectangle of two triangles showing the picture's lower half (v 0..0.5): blue | white.
@@ -346,6 +357,15 @@ TEST_F(RendererTextTest, TextFollowsScaleAndAlpha) {
     list.AddText(layout, Vector2(0, 0), Vector2(0, 0), Vector2(0, 1), 1);  // collapsed to zero width
     list.AddText(layout, Vector2(0, 0), 0.f);
     EXPECT_EQ(Ink(Draw())[2], -1);
+}
+
+TEST_F(RendererTextTest, RotatedTextKeepsItsAlpha) {
+    const auto layout = Layout("H");
+    list.AddText(layout, Vector2(0, 0), Vector2(0.9999f, 0.0141f), Vector2(-0.0141f, 0.9999f), 0.5f);
+    const Texture shot = Draw();
+    int darkest = 255;
+    for (size_t i = 0; i < shot.pixels.size(); i += 4) darkest = std::min<int>(darkest, shot.pixels[i]);
+    EXPECT_NEAR(darkest, 128, 6);
 }
 
 TEST_F(RendererTextTest, TextOnAForeshortenedBoxNarrowsWithIt) {
