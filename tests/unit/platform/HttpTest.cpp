@@ -166,6 +166,21 @@ TEST_F(CurlHttpTest, AServerThatNeverAnswersEndsAsAFailure) {
     EXPECT_EQ(answer->status, 0);
 }
 
+TEST_F(CurlHttpTest, AnAnswerOverTheSizeLimitIsAFailure) {
+    CurlHttpOptions options;
+    options.maxBodyBytes = 50;
+    CurlHttp http(_images, options);
+    std::optional<PictureResponse> big;
+    std::optional<HttpResponse> small;
+    http.GetPicture(_server.Url("/picture.png"), [&](PictureResponse r) { big = std::move(r); });
+    http.GetText(_server.Url("/text"), [&](HttpResponse r) { small = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return big && small; }));
+    ASSERT_GT(PngBytes(12, 5).size(), 50u);
+    EXPECT_EQ(big->error, "response too large");
+    EXPECT_EQ(big->texture, nullptr);
+    EXPECT_TRUE(small->Ok());
+}
+
 TEST_F(CurlHttpTest, ConnectionFailuresAndRefusedAddressesAreFailures) {
     CurlHttp http(_images);
     // A port nobody listens on: take a free one and close it again.
