@@ -382,6 +382,8 @@ int DevServer::Start(const DevServerOptions& options) {
     _port = port;
     _state = std::move(state);
     _thread = std::thread([s] { s->server.listen_after_bind(); });
+    // A stop before the loop runs would be lost and leave the thread listening; wait for it to start.
+    for (int k = 0; k < 2000 && !s->server.is_running(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     _state->Log("velto-devserver listening on " + _state->canonicalBase + " (seed " + std::to_string(options.seed) +
                 ", data " + DefaultDataNote(options.dataDir) + ")");
     return port;

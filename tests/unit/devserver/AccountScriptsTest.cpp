@@ -11,9 +11,9 @@ namespace {
 
 const std::string kUser = "/scripts/user_services/";
 
-class AccountScripts : public ::testing::Test {
+class DevServerAccounts : public ::testing::Test {
 protected:
-    AccountScripts() : _server(Options()) {}
+    DevServerAccounts() : _server(Options()) {}
 
     DevServerOptions Options() {
         DevServerOptions o;
@@ -44,7 +44,7 @@ protected:
 
 bool IsToken(const std::string& s) { return std::regex_match(s, std::regex("[0-9a-f]{32}")); }
 
-TEST_F(AccountScripts, LifecycleGivesThePlainTextAnswersTheAppExpects) {
+TEST_F(DevServerAccounts, LifecycleGivesThePlainTextAnswersTheAppExpects) {
     ASSERT_TRUE(_server.Started());
     EXPECT_NE(SignUp("anarodriguez", "first pass", "ana@example.com").find("Success"), std::string::npos);
 
@@ -82,7 +82,7 @@ TEST_F(AccountScripts, LifecycleGivesThePlainTextAnswersTheAppExpects) {
     EXPECT_EQ(SignIn("anarodriguez", "second pass"), "0");
 }
 
-TEST_F(AccountScripts, ASecondSignInSupersedesTheFirstToken) {
+TEST_F(DevServerAccounts, ASecondSignInSupersedesTheFirstToken) {
     ASSERT_TRUE(_server.Started());
     SignUp("benjamin", "pw-123456", "ben@example.com");
     const std::string first = SignIn("benjamin", "pw-123456");
@@ -98,7 +98,7 @@ TEST_F(AccountScripts, ASecondSignInSupersedesTheFirstToken) {
     EXPECT_EQ(DetailsUsers(second), 0u);
 }
 
-TEST_F(AccountScripts, PasswordsWithQueryCharactersRoundTrip) {
+TEST_F(DevServerAccounts, PasswordsWithQueryCharactersRoundTrip) {
     ASSERT_TRUE(_server.Started());
     const struct {
         const char* user;
@@ -117,7 +117,7 @@ TEST_F(AccountScripts, PasswordsWithQueryCharactersRoundTrip) {
     EXPECT_EQ(SignIn("pct_user", "100%"), "0");
 }
 
-TEST_F(AccountScripts, SignUpRefusalsAreTextsWithoutSuccess) {
+TEST_F(DevServerAccounts, SignUpRefusalsAreTextsWithoutSuccess) {
     ASSERT_TRUE(_server.Started());
     ASSERT_NE(SignUp("carlo", "pw", "carlo@example.com").find("Success"), std::string::npos);
     const struct {
@@ -142,7 +142,7 @@ TEST_F(AccountScripts, SignUpRefusalsAreTextsWithoutSuccess) {
     EXPECT_TRUE(IsToken(SignIn("10203040", "10203040")));
 }
 
-TEST_F(AccountScripts, MalformedOrForeignRequestsAreRefused) {
+TEST_F(DevServerAccounts, MalformedOrForeignRequestsAreRefused) {
     ASSERT_TRUE(_server.Started());
     SignUp("dolores", "pw-dolores", "dolores@example.com");
     SignUp("eduardo", "pw-eduardo", "eduardo@example.com");
@@ -177,7 +177,7 @@ TEST_F(AccountScripts, MalformedOrForeignRequestsAreRefused) {
     EXPECT_TRUE(IsToken(SignIn("eduardo", "pw-eduardo")));
 }
 
-TEST_F(AccountScripts, ForgotPasswordAnswersSuccessOrInvalid) {
+TEST_F(DevServerAccounts, ForgotPasswordAnswersSuccessOrInvalid) {
     ASSERT_TRUE(_server.Started());
     SignUp("fatima", "pw", "fatima@example.com");
     EXPECT_EQ(_server.Get(kUser + "forgot_password.php?email=fatima%40example.com"), "Success");
@@ -187,7 +187,7 @@ TEST_F(AccountScripts, ForgotPasswordAnswersSuccessOrInvalid) {
         EXPECT_NE(_server.Get(kUser + "forgot_password.php?email=" + bad).find("Invalid"), std::string::npos) << bad;
 }
 
-TEST_F(AccountScripts, RaffleEntriesBelongToTheToken) {
+TEST_F(DevServerAccounts, RaffleEntriesBelongToTheToken) {
     ASSERT_TRUE(_server.Started());
     SignUp("gabriela", "pw", "gabriela@example.com");
     const std::string token = SignIn("gabriela", "pw");
@@ -205,7 +205,7 @@ TEST_F(AccountScripts, RaffleEntriesBelongToTheToken) {
     EXPECT_EQ(_server.Get(kUser + "raffle_entries.php?token=unknown"), R"({"User Entries":[]})");
 }
 
-TEST_F(AccountScripts, ContactMessagesAreStoredAndSecretsAreNot) {
+TEST_F(DevServerAccounts, ContactMessagesAreStoredAndSecretsAreNot) {
     ASSERT_TRUE(_server.Started());
     SignUp("hector", "plain-secret-pw", "hector@example.com");
     const std::string token = SignIn("hector", "plain-secret-pw");
@@ -237,7 +237,7 @@ TEST_F(AccountScripts, ContactMessagesAreStoredAndSecretsAreNot) {
     sqlite3_close(db);
 }
 
-TEST_F(AccountScripts, AccountsSurviveARestartOnTheSameDataFolder) {
+TEST_F(DevServerAccounts, AccountsSurviveARestartOnTheSameDataFolder) {
     ASSERT_TRUE(_server.Started());
     SignUp("isabel", "pw-isabel", "isabel@example.com");
     const std::string token = SignIn("isabel", "pw-isabel");
@@ -250,7 +250,7 @@ TEST_F(AccountScripts, AccountsSurviveARestartOnTheSameDataFolder) {
     EXPECT_TRUE(IsToken(again.Get(kUser + "sign_in.php?uname=isabel&password=pw-isabel&uid=x")));
 }
 
-TEST_F(AccountScripts, TheLogMasksPasswordsTokensAndDeviceIds) {
+TEST_F(DevServerAccounts, TheLogMasksPasswordsTokensAndDeviceIds) {
     ASSERT_TRUE(_server.Started());
     SignUp("juliana", "log-secret-1", "juliana@example.com");
     const std::string token = SignIn("juliana", "log-secret-1");

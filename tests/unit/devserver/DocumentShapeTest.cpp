@@ -108,7 +108,7 @@ std::vector<DocSpec> Specs() {
     };
 }
 
-class DocumentShape : public ::testing::Test {
+class DevServerDocuments : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         DevServerOptions options;
@@ -121,9 +121,9 @@ protected:
     }
     static ServerUnderTest* _server;
 };
-ServerUnderTest* DocumentShape::_server = nullptr;
+ServerUnderTest* DevServerDocuments::_server = nullptr;
 
-TEST_F(DocumentShape, EveryDocumentHasExactlyItsKeysAndTypes) {
+TEST_F(DevServerDocuments, EveryDocumentHasExactlyItsKeysAndTypes) {
     ASSERT_TRUE(_server->Started());
     for (const DocSpec& spec : Specs()) {
         SCOPED_TRACE(spec.target);
@@ -147,7 +147,7 @@ TEST_F(DocumentShape, EveryDocumentHasExactlyItsKeysAndTypes) {
     }
 }
 
-TEST_F(DocumentShape, ScheduleMembersFollowTheDatesDocument) {
+TEST_F(DevServerDocuments, ScheduleMembersFollowTheDatesDocument) {
     ASSERT_TRUE(_server->Started());
     const Schema game = {{"time", Kind::Str},      {"homeTeam", Kind::Str},  {"awayTeam", Kind::Str},
                          {"homeCode", Kind::Str},  {"awayCode", Kind::Str},  {"homeImage", Kind::Str},
@@ -184,7 +184,7 @@ TEST_F(DocumentShape, ScheduleMembersFollowTheDatesDocument) {
     }
 }
 
-TEST_F(DocumentShape, AddressesInsideDocumentsAnswer) {
+TEST_F(DevServerDocuments, AddressesInsideDocumentsAnswer) {
     ASSERT_TRUE(_server->Started());
     const std::string base = "http://127.0.0.1:" + std::to_string(_server->Port());
     const struct {
@@ -240,7 +240,7 @@ TEST_F(DocumentShape, AddressesInsideDocumentsAnswer) {
     }
 }
 
-TEST_F(DocumentShape, QueriesThatNameNothingGetEmptyDocuments) {
+TEST_F(DevServerDocuments, QueriesThatNameNothingGetEmptyDocuments) {
     ASSERT_TRUE(_server->Started());
     const struct {
         const char* target;
@@ -263,7 +263,7 @@ TEST_F(DocumentShape, QueriesThatNameNothingGetEmptyDocuments) {
     for (const auto& c : cases) EXPECT_EQ(_server->Get(c.target), c.expected) << c.target;
 }
 
-TEST_F(DocumentShape, UnknownAddressesAnswerNotFound) {
+TEST_F(DevServerDocuments, UnknownAddressesAnswerNotFound) {
     ASSERT_TRUE(_server->Started());
     for (const char* target : {"/", "/scripts/post_nothing.php", "/images/logo/XYZ.png", "/images/players/5.jpg",
                                "/images/news/0.jpg", "/images/news/61.jpg", "/images/albums/501/99.jpg",

@@ -135,6 +135,23 @@ TEST(DevServerStart, RefusesNonLoopbackAddressesAndBadOptions) {
     }
 }
 
+TEST(DevServerStart, StopsRightAfterStartAndStartsAgainOnTheSamePort) {
+    DevServerOptions options;
+    options.logSink = [](const std::string&) {};
+    DevServer server;
+    const int port = server.Start(options);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(server.Start(options), -1) << "one server per object";
+    server.Stop();  // must not hang even though no request came in
+    EXPECT_FALSE(server.Running());
+    options.port = port;
+    ASSERT_EQ(server.Start(options), port);
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Get("/scripts/post_league.php");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+}
+
 TEST(DevServerStart, RequestsOverTheSizeLimitAreTurnedAway) {
     ServerUnderTest server;
     ASSERT_TRUE(server.Started());

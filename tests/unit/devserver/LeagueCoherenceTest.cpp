@@ -11,7 +11,7 @@
 namespace velto::devserver::testing {
 namespace {
 
-class LeagueCoherence : public ::testing::Test {
+class DevServerLeague : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { _server = new ServerUnderTest(); }
     static void TearDownTestSuite() {
@@ -26,14 +26,14 @@ protected:
         return mm;
     }
 };
-ServerUnderTest* LeagueCoherence::_server = nullptr;
+ServerUnderTest* DevServerLeague::_server = nullptr;
 
 struct Record {
     int won = 0, lost = 0;
     std::string results;
 };
 
-TEST_F(LeagueCoherence, StandingsAgreeWithTheRegularSeasonResults) {
+TEST_F(DevServerLeague, StandingsAgreeWithTheRegularSeasonResults) {
     ASSERT_TRUE(_server->Started());
     // The regular season runs from October to March; playoffs follow in April and May.
     std::map<std::string, Record> fromSchedule;
@@ -89,7 +89,7 @@ TEST_F(LeagueCoherence, StandingsAgreeWithTheRegularSeasonResults) {
     EXPECT_EQ(position, 12);
 }
 
-TEST_F(LeagueCoherence, BracketFollowsTheTableAndTheSeriesWinners) {
+TEST_F(DevServerLeague, BracketFollowsTheTableAndTheSeriesWinners) {
     ASSERT_TRUE(_server->Started());
     Doc standings(_server->Get("/scripts/post_standings.php"));
     std::vector<std::string> seeds;
@@ -126,7 +126,7 @@ TEST_F(LeagueCoherence, BracketFollowsTheTableAndTheSeriesWinners) {
     EXPECT_TRUE(finalWinners.empty()) << "the finals are still being played";
 }
 
-TEST_F(LeagueCoherence, EveryTeamCodeInTheDocumentsHasALogo) {
+TEST_F(DevServerLeague, EveryTeamCodeInTheDocumentsHasALogo) {
     ASSERT_TRUE(_server->Started());
     Doc logos(_server->Get("/scripts/post_team_logos.php"));
     std::set<std::string> withLogo;
@@ -156,7 +156,7 @@ TEST_F(LeagueCoherence, EveryTeamCodeInTheDocumentsHasALogo) {
     EXPECT_EQ(used, withLogo);
 }
 
-TEST_F(LeagueCoherence, RostersPartitionTheLeagueAndProfilesAgreeWithTheList) {
+TEST_F(DevServerLeague, RostersPartitionTheLeagueAndProfilesAgreeWithTheList) {
     ASSERT_TRUE(_server->Started());
     Doc all(_server->Get("/scripts/post_players.php?id="));
     std::map<int64_t, std::string> league;
@@ -209,7 +209,7 @@ TEST_F(LeagueCoherence, RostersPartitionTheLeagueAndProfilesAgreeWithTheList) {
     }
 }
 
-TEST_F(LeagueCoherence, LeadersAreRankedBestFirstByTheirOwnKey) {
+TEST_F(DevServerLeague, LeadersAreRankedBestFirstByTheirOwnKey) {
     ASSERT_TRUE(_server->Started());
     const struct {
         const char* period;
@@ -242,7 +242,7 @@ TEST_F(LeagueCoherence, LeadersAreRankedBestFirstByTheirOwnKey) {
     }
 }
 
-TEST_F(LeagueCoherence, AlbumCountersMatchTheirPhotosAndOneAlbumHasASinglePhoto) {
+TEST_F(DevServerLeague, AlbumCountersMatchTheirPhotosAndOneAlbumHasASinglePhoto) {
     ASSERT_TRUE(_server->Started());
     Doc albums(_server->Get("/scripts/post_albums.php"));
     bool single = false;
@@ -255,7 +255,7 @@ TEST_F(LeagueCoherence, AlbumCountersMatchTheirPhotosAndOneAlbumHasASinglePhoto)
     EXPECT_TRUE(single);
 }
 
-TEST_F(LeagueCoherence, NewsCarriesQuotesLineBreaksAndNonAsciiLetters) {
+TEST_F(DevServerLeague, NewsCarriesQuotesLineBreaksAndNonAsciiLetters) {
     ASSERT_TRUE(_server->Started());
     Doc news(_server->Get("/scripts/post_news.php"));
     bool quote = false, lineBreak = false, nonAscii = false, bodyBreak = false;

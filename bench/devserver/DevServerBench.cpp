@@ -1,0 +1,67 @@
+// Start-up of the demo backend (league generation, account store, bind) and the cost of its largest documents.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include "devserver/DevServer.h"
+#include "devserver/LeagueDocuments.h"
+#include "devserver/SampleLeague.h"
+
+namespace {
+
+using velto::devserver::DevServer;
+using velto::devserver::DevServerOptions;
+
+void BM_StartAndStop(benchmark::State& state) {
+    DevServerOptions options;
+    options.scale = static_cast<int>(state.range(0));
+    options.logSink = [](const std::string&) {};
+    for (auto _ : state) {
+        DevServer server;
+        if (server.Start(options) < 0) state.SkipWithError("start failed");
+        server.Stop();
+    }
+}
+BENCHMARK(BM_StartAndStop)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateLeague(benchmark::State& state) {
+    const auto sizes = velto::devserver::LeagueSizes::Scaled(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        velto::devserver::SampleLeague league(1, sizes);
+        benchmark::DoNotOptimize(league.Players().data());
+    }
+}
+BENCHMARK(BM_GenerateLeague)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+
+void BM_WritePlayersDocument(benchmark::State& state) {
+    velto::devserver::SampleLeague league(1, velto::devserver::LeagueSizes::Scaled(static_cast<int>(state.range(0))));
+    velto::devserver::LeagueDocuments docs(league, "http://127.0.0.1:8080/");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = docs.Players(0);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WritePlayersDocument)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// A served request of the cached players document over loopback, one client.
+void BM_ServePlayersDocument(benchmark::State& state) {
+    DevServerOptions options;
+    options.scale = static_cast<int>(state.range(0));
+    options.logSink = [](const std::string&) {};
+    DevServer server;
+    const int port = server.Start(options);
+    httplib::Client client("127.0.0.1", port);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto res = client.Get("/scripts/post_players.php?id=");
+        if (!res || res->status != 200) state.SkipWithError("request failed");
+        else bytes = res->body.size();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ServePlayersDocument)->Arg(30)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();
