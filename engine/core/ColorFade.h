@@ -30,6 +30,7 @@ private:
     bool Advance(float unscaledDelta);  // false once finished
 
     Engine* _engine = nullptr;  // set while running
+    unsigned long long _startFrame = 0;
     Color _from, _to;
     float _duration = 0;
     float _elapsed = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Owns the scenes and runs the frame. One engine is current at a time (the last one created and still alive);
+// Owns the scenes and runs the frame. One engine is current at a time (the newest one still alive);
 // engines can be created and destroyed one after another (tests do). Destroying an engine destroys every
 // object with its OnDisable / OnDestroy events, so services can clear their static instances there.
 //
@@ -94,6 +94,9 @@ private:
     friend void Destroy(Node* node, float delay);
     friend void Destroy(Component* component);
 
+    static void DestroyNode(Node* node);
+    static void DestroyComponent(Component* component);
+
     // Component lifecycle bookkeeping.
     void Reconcile(Component& component);
     void AddRunning(Component& component);
@@ -117,7 +120,6 @@ private:
         double due;
     };
 
-    Engine* _previous = nullptr;
     Clock _clock;
     std::chrono::steady_clock::time_point _lastRealtime{};
     bool _hasRealtime = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace velto {
 
@@ -57,6 +58,27 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     static constexpr Color Lerp(Color a, Color b, float t) {
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
+    // "#RRGGBB" or "#RRGGBBAA" (the leading '#' may be left out); false when malformed.
+    static bool TryParseHex(std::string_view text, Color& out) {
+        if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+        if (text.size() != 6 && text.size() != 8) return false;
+        uint8_t bytes[4] = {0, 0, 0, 255};
+        for (size_t i = 0; i < text.size(); i += 2) {
+            int value = 0;
+            for (size_t k = i; k < i + 2; ++k) {
+                const char c = text[k];
+                const int digit = c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+                if (digit < 0) return false;
+                value = value * 16 + digit;
+            }
+            bytes[i / 2] = static_cast<uint8_t>(value);
+        }
+        out = FromRGBA8(bytes[0], bytes[1], bytes[2], bytes[3]);
+        return true;
     }
     static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 };

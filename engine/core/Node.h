@@ -96,11 +96,13 @@ public:
 
 private:
     friend class Scene;
+    friend class SceneManager;
     friend class Engine;
     friend class Component;
     friend class RectTransform;
     friend void Destroy(Node* node);
     friend void Destroy(Component* component);
+    friend std::unique_ptr<Node> CloneDetached(const Node* source);
 
     void SetSceneRecursive(Scene* scene);
     void RefreshActivity();  // recomputes _activeInHierarchy down the subtree (no events)

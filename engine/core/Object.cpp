@@ -14,8 +14,7 @@ const std::shared_ptr<ObjectLink>& Object::Link() {
     return _link;
 }
 
-void Object::MarkDestroyed() {
-    _destroyed = true;
+void Object::ReleaseLink() {
     if (_link) _link->target = nullptr;
 }
 

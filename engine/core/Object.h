@@ -26,8 +26,11 @@ public:
     const std::shared_ptr<ObjectLink>& Link();
 
 protected:
-    // Marks the object destroyed and empties every handle to it.
-    void MarkDestroyed();
+    friend class Engine;
+    // Marks the object destroyed; handles stay until ReleaseLink (after its OnDestroy).
+    void MarkDestroyed() { _destroyed = true; }
+    // Empties every handle to the object.
+    void ReleaseLink();
 
 private:
     std::shared_ptr<ObjectLink> _link;

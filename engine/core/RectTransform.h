@@ -62,6 +62,9 @@ public:
     std::array<Vector2, 4> GetWorldCorners() const;
     Vector2 WorldPosition() const { return LocalToWorld().Apply({0, 0}); }
 
+    // Forgets every computed rectangle (the hierarchy changed).
+    static void InvalidateAll();
+
 private:
     void Changed();
     void Refresh() const;

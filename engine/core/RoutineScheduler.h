@@ -29,6 +29,11 @@ public:
     bool IsRunning(RoutineHandle handle) const;
     size_t ActiveCount() const { return _activeCount; }
 
+    // The clock as of this frame (set at the start of each frame).
+    void SetTime(double now, double unscaledNow) {
+        _now = now;
+        _unscaledNow = unscaledNow;
+    }
     // The routine phase of a frame.
     void Step(double now, double unscaledNow);
 
@@ -49,6 +54,7 @@ private:
     void Resume(detail::RoutineTask& task);
     detail::WakeEntry BeginWait(detail::RoutineTask& task, detail::WaitKind kind);
     static void PushTimed(std::vector<TimedEntry>& heap, TimedEntry entry);
+    void Collect(const detail::WakeEntry& id, detail::WaitKind kind);
     void CollectTimed(std::vector<TimedEntry>& heap, double now);
 
     std::vector<std::unique_ptr<detail::RoutineTask>> _slots;
@@ -65,7 +71,12 @@ private:
     std::vector<detail::WakeEntry> _predicates;
     std::shared_ptr<detail::WakeList> _wakes;
     std::vector<detail::WakeEntry> _wakeBuffer;
-    std::vector<detail::RoutineTask*> _due;
+    struct DueEntry {
+        uint64_t order;
+        detail::WakeEntry id;
+    };
+    std::vector<DueEntry> _due;
+    std::vector<detail::WakeEntry> _predicateBuffer;
 };
 
 }  // namespace velto

@@ -34,6 +34,7 @@ private:
     friend class Node;
     friend class SceneManager;
     friend class Engine;
+    friend void Destroy(Node* node);
 
     std::unique_ptr<Node> TakeRoot(Node* root);
     void InsertRoot(std::unique_ptr<Node> root);

@@ -35,6 +35,7 @@ private:
 
     std::vector<Timer> _timers;
     bool _dirty = false;
+    bool _stepping = false;
 };
 
 }  // namespace velto

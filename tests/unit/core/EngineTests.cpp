@@ -1,0 +1,163 @@
+// The frame: phase order, the main-thread queue, idle frames, the changed flag, random numbers.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "tests/unit/core/CoreTestSupport.h"
+
+// Counts heap allocations so a test can see that an idle frame makes none.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace velto::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string>& Phases() {
+    static std::vector<std::string> phases;
+    return phases;
+}
+
+class PhaseProbe : public Component {
+public:
+    void OnTimer() { Phases().push_back("timer"); }
+    Routine Loop() {
+        for (;;) {
+            co_await NextFrame{};
+            Phases().push_back("routine");
+        }
+    }
+
+protected:
+    void Start() override {
+        Invoke("OnTimer", 0);
+        StartRoutine(Loop());
+        Tween::ScaleTo(GetNode(), {{"x", 2}, {"time", 100}, {"oncomplete", "Never"}});
+    }
+    void Update() override { Phases().push_back("update"); }
+    void LateUpdate() override {
+        Phases().push_back(Tween::IsTweening(GetNode()) && GetNode()->Transform().LocalScale().x > 1 ? "late after tween"
+                                                                                                      : "late");
+    }
+    VELTO_COMPONENT(PhaseProbe, Component, METHODS(OnTimer));
+};
+
+class PhaseSystem : public EngineSystem {
+    void OnFrameStart() override { Phases().push_back("input"); }
+    void OnLayout() override { Phases().push_back("layout"); }
+    void OnRender() override { Phases().push_back("render"); }
+};
+
+class EngineTest : public CoreTest {};
+
+TEST_F(EngineTest, PhasesRunInFrameOrder) {
+    engine->AddSystem<PhaseSystem>();
+    Root("Probe")->AddComponent<PhaseProbe>();
+    engine->Step(0.016);  // Start schedules everything
+    Phases().clear();
+    engine->Post([] { Phases().push_back("queue"); });
+    engine->Step(0.016);
+    EXPECT_THAT(Phases(), ElementsAre("queue", "input", "timer", "routine", "update", "late after tween", "layout",
+                                      "render"));
+    EXPECT_NE(engine->GetSystem<PhaseSystem>(), nullptr);
+}
+
+TEST_F(EngineTest, WorkPostedFromOtherThreadsRunsOnTheNextFrame) {
+    int done = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 50; ++k) engine->Post([&] { ++done; });
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(done, 0) << "nothing runs off the main thread";
+    engine->Step(0.016);
+    EXPECT_EQ(done, 200);
+    engine->Post([&] { engine->Post([&] { done += 1000; }); });
+    engine->Step(0.016);
+    EXPECT_EQ(done, 200) << "work posted while draining waits for the next frame";
+    engine->Step(0.016);
+    EXPECT_EQ(done, 1200);
+}
+
+class Idle : public Component {
+protected:
+    void Update() override {}
+    VELTO_COMPONENT(Idle, Component);
+};
+
+TEST_F(EngineTest, AnIdleFrameAllocatesNothingAndChangesNothing) {
+    Node* canvas = Root("Canvas");
+    for (int i = 0; i < 50; ++i) canvas->CreateChild("Row")->AddComponent<Idle>();
+    engine->Post([] {});
+    Run(3);  // warm up: queues and lists reach their size
+    engine->ClearChanged();
+    const long before = g_allocations.load();
+    Run(10);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_FALSE(engine->Changed());
+    EXPECT_EQ(engine->RunningComponentCount(), 50u);
+}
+
+TEST_F(EngineTest, ClockAdvancesScaledAndUnscaledTime) {
+    engine->Step(0.5);
+    Time::SetTimeScale(0.5f);
+    engine->Step(1.0);
+    EXPECT_DOUBLE_EQ(Time::Now(), 1.0);
+    EXPECT_DOUBLE_EQ(Time::UnscaledNow(), 1.5);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.5f);
+    EXPECT_EQ(Time::FrameCount(), 2u);
+    Time::SetTimeScale(-3);
+    EXPECT_EQ(Time::TimeScale(), 0.f);
+    engine->StepRealtime();
+    EXPECT_EQ(Time::FrameCount(), 3u);
+}
+
+TEST_F(EngineTest, EnginesComeAndGoOneAfterAnother) {
+    Root("First");
+    auto second = std::make_unique<Engine>();
+    EXPECT_EQ(Engine::Current(), second.get());
+    engine.reset();  // the older one goes first: the newer stays current
+    EXPECT_EQ(Engine::Current(), second.get());
+    second->ActiveScene().CreateRoot("Second");
+    second->Step(0.016);
+    second.reset();
+    EXPECT_EQ(Engine::Current(), nullptr);
+}
+
+TEST(Random, SeededSequencesRepeatAndStayInRange) {
+    Random::Seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 5));
+    Random::Seed(42);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 5), first[i]);
+    bool sawMax = false;
+    for (int i = 0; i < 500; ++i) {
+        const int v = Random::Range(0, 5);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 5);
+        sawMax |= v == 4;
+        const float f = Random::Range(-1.5f, 2.5f);
+        ASSERT_GE(f, -1.5f);
+        ASSERT_LE(f, 2.5f);
+    }
+    EXPECT_TRUE(sawMax);
+    EXPECT_EQ(Random::Range(3, 3), 3);
+    EXPECT_EQ(Random::Range(2.f, 1.f), 2.f);
+}
+
+}  // namespace
+}  // namespace velto::test
