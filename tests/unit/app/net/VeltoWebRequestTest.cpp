@@ -123,16 +123,17 @@ TEST_F(VeltoWebRequestTest, ATextAnswerArrivesOnceAndUnchanged) {
 }
 
 TEST_F(VeltoWebRequestTest, A404AnswersTheFailureText) {
-    std::vector<std::string> answers;
-    _service->Request(Url("/missing"), [&](const std::string& text) { answers.push_back(text); });
-    _service->Request("http://127.0.0.1:1/refused", [&](const std::string& text) { answers.push_back(text); });
-    ASSERT_TRUE(RunUntil([&] { return answers.size() == 2; }));
+    std::vector<std::string> missing, refused;
+    _service->Request(Url("/missing"), [&](const std::string& text) { missing.push_back(text); });
+    _service->Request("http://127.0.0.1:1/refused", [&](const std::string& text) { refused.push_back(text); });
+    ASSERT_TRUE(RunUntil([&] { return !missing.empty() && !refused.empty(); }));
     for (int i = 0; i < 10; ++i) _engine.Step(0.016);
-    ASSERT_EQ(answers.size(), 2u);
-    EXPECT_EQ(answers[0], "ERROR: HTTP/1.1 404 Not Found");
-    EXPECT_TRUE(VeltoWebRequest::IsFailure(answers[0]));
-    EXPECT_EQ(answers[1].rfind("ERROR: ", 0), 0u);
-    EXPECT_GT(answers[1].size(), 7u);
+    ASSERT_EQ(missing.size(), 1u);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(missing[0], "ERROR: HTTP/1.1 404 Not Found");
+    EXPECT_TRUE(VeltoWebRequest::IsFailure(missing[0]));
+    EXPECT_EQ(refused[0].rfind("ERROR: ", 0), 0u);
+    EXPECT_GT(refused[0].size(), 7u);
 }
 
 TEST_F(VeltoWebRequestTest, TheSecondRequestAnsweredFirstCallsBackFirst) {
