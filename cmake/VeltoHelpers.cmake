@@ -1,8 +1,9 @@
 # Warnings are errors on our own code only; system headers stay quiet. GCC 12 reports false -Wrestrict and
-# -Wstringop-overflow hits inside libstdc++'s std::string at -O3, so those two stay warnings.
+# -Wstringop-overflow hits inside libstdc++'s std::string at -O3, and -Wmismatched-new-delete ones where a test
+# replaces the global operator new to count allocations; those stay warnings.
 function(velto_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-                         -Wno-error=restrict -Wno-error=stringop-overflow)
+                         -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=mismatched-new-delete)
 endfunction()
 
 # A static library made of every .cpp directly in the calling folder.
