@@ -1,0 +1,49 @@
+#include "engine/ui/LayoutUtility.h"
+
+#include <algorithm>
+
+#include "engine/core/Node.h"
+#include "engine/ui/ILayoutElement.h"
+#include "engine/ui/LayoutElement.h"
+
+namespace velto {
+
+float LayoutUtility::GetLayoutProperty(const Node& node, int axis, int which, float fallback) {
+    int bestPriority = -2147483647;
+    float value = fallback;
+    for (size_t i = 0; i < node.ComponentCount(); ++i) {
+        Component* c = node.ComponentAt(i);
+        auto* element = dynamic_cast<ILayoutElement*>(c);
+        if (!element || !c->Enabled()) continue;
+        const int priority = element->LayoutPriority();
+        if (priority < bestPriority) continue;
+        const float v = which == Min ? element->MinSize(axis)
+                        : which == Preferred ? element->PreferredSize(axis)
+                                             : element->FlexibleSize(axis);
+        if (v < 0) continue;
+        if (priority > bestPriority) {
+            bestPriority = priority;
+            value = v;
+        } else if (v > value) {
+            value = v;
+        }
+    }
+    return value;
+}
+
+float LayoutUtility::GetMinSize(const Node& node, int axis) { return GetLayoutProperty(node, axis, Min, 0); }
+
+float LayoutUtility::GetPreferredSize(const Node& node, int axis) {
+    return std::max(GetLayoutProperty(node, axis, Min, 0), GetLayoutProperty(node, axis, Preferred, 0));
+}
+
+float LayoutUtility::GetFlexibleSize(const Node& node, int axis) { return GetLayoutProperty(node, axis, Flexible, 0); }
+
+bool LayoutUtility::TakesPart(const Node& node) {
+    if (!node.ActiveSelf()) return false;
+    for (LayoutElement* e : node.GetComponents<LayoutElement>())
+        if (e->Enabled() && e->IgnoreLayout()) return false;
+    return true;
+}
+
+}  // namespace velto

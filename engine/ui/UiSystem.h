@@ -1,0 +1,59 @@
+#pragma once
+// The interface's part of the frame: fits root canvases to the screen, rebuilds dirty layouts once per frame
+// (OnLayout), and, with a renderer attached, draws the canvases only when something changed (OnRender).
+//
+//     auto renderer = velto::Renderer::CreateHeadless(540, 960);
+//     auto& ui = velto::UiSystem::Install(engine, renderer.get());
+//     engine.Step(1 / 60.0);                 // lays out and draws
+//     renderer->SaveScreenshot("out.png");
+
+#include <cstdint>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/render/DrawList.h"
+
+namespace velto {
+
+class Engine;
+class Renderer;
+
+class UiSystem : public EngineSystem {
+public:
+    // Adds the system to the engine (once; a second call returns the first) and attaches the renderer.
+    static UiSystem& Install(Engine& engine, Renderer* renderer = nullptr);
+
+    explicit UiSystem(Engine& engine);
+
+    // The renderer may be null: layout still runs, nothing is drawn.
+    void SetRenderer(Renderer* renderer);
+    Renderer* GetRenderer() const { return _renderer; }
+    // Screen size in pixels; follows the renderer when one is attached.
+    void SetScreenSize(int width, int height);
+    int ScreenWidth() const { return _width; }
+    int ScreenHeight() const { return _height; }
+    Color ClearColor() const { return _clear; }
+    void SetClearColor(Color color) { _clear = color; }
+
+    // Frames actually drawn (an idle engine draws none).
+    uint64_t FramesDrawn() const { return _framesDrawn; }
+    const DrawList& LastDrawList() const { return _list; }
+    // Draws now whether or not something changed.
+    void RenderNow();
+
+    void OnLayout() override;
+    void OnRender() override;
+    void OnRectChanged(Node& node) override;
+    void OnHierarchyChanged(Node& node) override;
+
+private:
+    void FitCanvases();
+
+    Engine& _engine;
+    Renderer* _renderer = nullptr;
+    int _width = 540, _height = 960;
+    Color _clear = Color::Black();
+    DrawList _list;
+    uint64_t _framesDrawn = 0;
+};
+
+}  // namespace velto

@@ -1,0 +1,26 @@
+#include "engine/ui/UiTypes.h"
+
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace velto {
+
+void UiTypes::Register() {
+    // Static libraries drop object files nothing refers to; naming each type here keeps them registered.
+    for (const TypeInfo* type : {&Canvas::StaticType(), &CanvasGroup::StaticType(), &ContentSizeFitter::StaticType(),
+                                 &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(),
+                                 &Image::StaticType(), &LayoutElement::StaticType(), &Mask::StaticType(),
+                                 &Text::StaticType(), &VerticalLayoutGroup::StaticType()})
+        TypeRegistry::Add(*type);
+}
+
+}  // namespace velto
