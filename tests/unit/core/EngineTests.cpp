@@ -61,9 +61,9 @@ class PhaseSystem : public EngineSystem {
     void OnRender() override { Phases().push_back("render"); }
 };
 
-class EngineTest : public CoreTest {};
+class CoreEngine : public CoreTest {};
 
-TEST_F(EngineTest, PhasesRunInFrameOrder) {
+TEST_F(CoreEngine, PhasesRunInFrameOrder) {
     engine->AddSystem<PhaseSystem>();
     Root("Probe")->AddComponent<PhaseProbe>();
     engine->Step(0.016);  // Start schedules everything
@@ -75,7 +75,7 @@ TEST_F(EngineTest, PhasesRunInFrameOrder) {
     EXPECT_NE(engine->GetSystem<PhaseSystem>(), nullptr);
 }
 
-TEST_F(EngineTest, WorkPostedFromOtherThreadsRunsOnTheNextFrame) {
+TEST_F(CoreEngine, WorkPostedFromOtherThreadsRunsOnTheNextFrame) {
     int done = 0;
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
@@ -99,7 +99,7 @@ protected:
     VELTO_COMPONENT(Idle, Component);
 };
 
-TEST_F(EngineTest, AnIdleFrameAllocatesNothingAndChangesNothing) {
+TEST_F(CoreEngine, AnIdleFrameAllocatesNothingAndChangesNothing) {
     Node* canvas = Root("Canvas");
     for (int i = 0; i < 50; ++i) canvas->CreateChild("Row")->AddComponent<Idle>();
     engine->Post([] {});
@@ -112,7 +112,7 @@ TEST_F(EngineTest, AnIdleFrameAllocatesNothingAndChangesNothing) {
     EXPECT_EQ(engine->RunningComponentCount(), 50u);
 }
 
-TEST_F(EngineTest, ClockAdvancesScaledAndUnscaledTime) {
+TEST_F(CoreEngine, ClockAdvancesScaledAndUnscaledTime) {
     engine->Step(0.5);
     Time::SetTimeScale(0.5f);
     engine->Step(1.0);
@@ -126,7 +126,7 @@ TEST_F(EngineTest, ClockAdvancesScaledAndUnscaledTime) {
     EXPECT_EQ(Time::FrameCount(), 3u);
 }
 
-TEST_F(EngineTest, EnginesComeAndGoOneAfterAnother) {
+TEST_F(CoreEngine, EnginesComeAndGoOneAfterAnother) {
     Root("First");
     auto second = std::make_unique<Engine>();
     EXPECT_EQ(Engine::Current(), second.get());
@@ -138,7 +138,7 @@ TEST_F(EngineTest, EnginesComeAndGoOneAfterAnother) {
     EXPECT_EQ(Engine::Current(), nullptr);
 }
 
-TEST(Random, SeededSequencesRepeatAndStayInRange) {
+TEST(CoreRandom, SeededSequencesRepeatAndStayInRange) {
     Random::Seed(42);
     std::vector<int> first;
     for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 5));

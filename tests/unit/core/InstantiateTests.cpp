@@ -39,9 +39,9 @@ public:
                     METHODS(OpenPlayerInfoPage));
 };
 
-class InstantiateTest : public CoreTest {
+class CoreInstantiate : public CoreTest {
 protected:
-    InstantiateTest() {
+    CoreInstantiate() {
         page = Root("PlayersPage");
         container = page->CreateChild("Container");
         templ = page->CreateChild("PlayerTemplate");
@@ -77,7 +77,7 @@ protected:
     PlayerItem* pageItem;
 };
 
-TEST_F(InstantiateTest, CopiesStructureAndEveryTableField) {
+TEST_F(CoreInstantiate, CopiesStructureAndEveryTableField) {
     Node* copy = Instantiate(templ, container);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(container->Child(0), copy);
@@ -100,7 +100,7 @@ TEST_F(InstantiateTest, CopiesStructureAndEveryTableField) {
     EXPECT_EQ(c->notCopied, 0);
 }
 
-TEST_F(InstantiateTest, ReferencesInsideTheCopyPointAtTheCopyOthersAreKept) {
+TEST_F(CoreInstantiate, ReferencesInsideTheCopyPointAtTheCopyOthersAreKept) {
     Node* copy = Instantiate(templ, container);
     auto* c = copy->GetComponent<PlayerItem>();
     Node* stats = copy->Find("Stats");
@@ -126,7 +126,7 @@ TEST_F(InstantiateTest, ReferencesInsideTheCopyPointAtTheCopyOthersAreKept) {
     EXPECT_TRUE(item->_self.get() == item) << "the template is untouched";
 }
 
-TEST_F(InstantiateTest, ACopyOfAnActiveTemplateWakesWhenAddedAndTheComponentOverloadReturnsTheCopy) {
+TEST_F(CoreInstantiate, ACopyOfAnActiveTemplateWakesWhenAddedAndTheComponentOverloadReturnsTheCopy) {
     templ->SetActive(true);
     templ->AddComponent<Recorder>();
     TakeEvents();
@@ -137,7 +137,7 @@ TEST_F(InstantiateTest, ACopyOfAnActiveTemplateWakesWhenAddedAndTheComponentOver
     EXPECT_THAT(TakeEvents(), ElementsAre("PlayerTemplate:Awake", "PlayerTemplate:OnEnable"));
 }
 
-TEST_F(InstantiateTest, ADetachedCloneRaisesNothingUntilAdded) {
+TEST_F(CoreInstantiate, ADetachedCloneRaisesNothingUntilAdded) {
     templ->SetActive(true);
     templ->AddComponent<Recorder>();
     TakeEvents();
@@ -148,7 +148,7 @@ TEST_F(InstantiateTest, ADetachedCloneRaisesNothingUntilAdded) {
     EXPECT_THAT(TakeEvents(), ElementsAre("PlayerTemplate:Awake", "PlayerTemplate:OnEnable"));
 }
 
-TEST_F(InstantiateTest, WithoutAParentTheCopyBecomesARootOfTheActiveScene) {
+TEST_F(CoreInstantiate, WithoutAParentTheCopyBecomesARootOfTheActiveScene) {
     const size_t roots = ActiveScene().RootCount();
     Node* copy = Instantiate(templ);
     EXPECT_EQ(ActiveScene().RootCount(), roots + 1);

@@ -33,9 +33,9 @@ public:
     VELTO_COMPONENT(Refiller, Component);
 };
 
-class LifecycleTest : public CoreTest {};
+class CoreLifecycle : public CoreTest {};
 
-TEST_F(LifecycleTest, AddingALiveSubtreeRaisesAwakeAndOnEnableInTreeOrder) {
+TEST_F(CoreLifecycle, AddingALiveSubtreeRaisesAwakeAndOnEnableInTreeOrder) {
     auto panel = std::make_unique<Node>("Panel");
     panel->AddComponent<Recorder>();
     Node* title = panel->CreateChild("Title");
@@ -51,7 +51,7 @@ TEST_F(LifecycleTest, AddingALiveSubtreeRaisesAwakeAndOnEnableInTreeOrder) {
                                           "Body:Awake", "Body:OnEnable"));
 }
 
-TEST_F(LifecycleTest, SetActiveRaisesShownAndHiddenDownTheSubtreeBeforeReturning) {
+TEST_F(CoreLifecycle, SetActiveRaisesShownAndHiddenDownTheSubtreeBeforeReturning) {
     Node* page = Root("Page");
     page->AddComponent<Recorder>();
     Node* row = page->CreateChild("Row");
@@ -75,7 +75,7 @@ TEST_F(LifecycleTest, SetActiveRaisesShownAndHiddenDownTheSubtreeBeforeReturning
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateAfterTheFirstActivation) {
+TEST_F(CoreLifecycle, StartRunsOnceBeforeTheFirstUpdateAfterTheFirstActivation) {
     Node* overlay = Root("Overlay");
     overlay->SetActive(false);
     auto* recorder = overlay->AddComponent<Recorder>();
@@ -93,7 +93,7 @@ TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateAfterTheFirstActivation) 
     EXPECT_EQ(recorder->updates, 2);
 }
 
-TEST_F(LifecycleTest, StartWaitsWhileTheComponentIsDisabled) {
+TEST_F(CoreLifecycle, StartWaitsWhileTheComponentIsDisabled) {
     Node* node = Root("Node");
     auto* recorder = node->AddComponent<Recorder>();
     recorder->SetEnabled(false);
@@ -106,7 +106,7 @@ TEST_F(LifecycleTest, StartWaitsWhileTheComponentIsDisabled) {
     EXPECT_THAT(TakeEvents(), ElementsAre("Node:OnEnable", "Node:Start", "Node:Update"));
 }
 
-TEST_F(LifecycleTest, EnabledFlagIsSeparateFromObjectActivity) {
+TEST_F(CoreLifecycle, EnabledFlagIsSeparateFromObjectActivity) {
     Node* node = Root("Node");
     auto* recorder = node->AddComponent<Recorder>();
     Run(1);
@@ -124,7 +124,7 @@ TEST_F(LifecycleTest, EnabledFlagIsSeparateFromObjectActivity) {
     EXPECT_TRUE(recorder->IsActiveAndEnabled());
 }
 
-TEST_F(LifecycleTest, ReparentingAppendsKeepsLocalRectAndRaisesShownHidden) {
+TEST_F(CoreLifecycle, ReparentingAppendsKeepsLocalRectAndRaisesShownHidden) {
     Node* grid = Root("Grid");
     Node* viewer = Root("Viewer");
     viewer->CreateChild("Existing");
@@ -152,7 +152,7 @@ TEST_F(LifecycleTest, ReparentingAppendsKeepsLocalRectAndRaisesShownHidden) {
     EXPECT_TRUE(Events().empty()) << "activity unchanged: no events";
 }
 
-TEST_F(LifecycleTest, ReparentingUnderItsOwnChildIsRefused) {
+TEST_F(CoreLifecycle, ReparentingUnderItsOwnChildIsRefused) {
     LogCapture log;
     Node* a = Root("A");
     Node* b = a->CreateChild("B");
@@ -162,7 +162,7 @@ TEST_F(LifecycleTest, ReparentingUnderItsOwnChildIsRefused) {
     EXPECT_EQ(log.CountContaining("Cannot move A"), 1u);
 }
 
-TEST_F(LifecycleTest, DestroyDetachesAtOnceAndFreesAtTheEndOfTheFrame) {
+TEST_F(CoreLifecycle, DestroyDetachesAtOnceAndFreesAtTheEndOfTheFrame) {
     Node* list = Root("List");
     Node* row = list->CreateChild("Row");
     row->AddComponent<Recorder>();
@@ -188,7 +188,7 @@ TEST_F(LifecycleTest, DestroyDetachesAtOnceAndFreesAtTheEndOfTheFrame) {
     EXPECT_TRUE(Events().empty()) << "a destroyed object gets no Update";
 }
 
-TEST_F(LifecycleTest, EmptyingAndRefillingAContainerInOneCallShowsOnlyTheNewRows) {
+TEST_F(CoreLifecycle, EmptyingAndRefillingAContainerInOneCallShowsOnlyTheNewRows) {
     Node* container = Root("Container");
     auto* refiller = container->AddComponent<Refiller>();
     refiller->Refill(3);
@@ -200,7 +200,7 @@ TEST_F(LifecycleTest, EmptyingAndRefillingAContainerInOneCallShowsOnlyTheNewRows
     EXPECT_EQ(container->ChildCount(), 2u);
 }
 
-TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
+TEST_F(CoreLifecycle, DelayedDestroyWaitsForScaledTime) {
     Node* loading = Root("Loading");
     Ref<Node> ref = loading;
     Destroy(loading, 1.0f);
@@ -215,7 +215,7 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
     EXPECT_EQ(ActiveScene().RootCount(), 0u);
 }
 
-TEST_F(LifecycleTest, DestroyingAComponentLeavesItsNode) {
+TEST_F(CoreLifecycle, DestroyingAComponentLeavesItsNode) {
     Node* node = Root("Node");
     auto* recorder = node->AddComponent<Recorder>();
     Ref<Recorder> ref = recorder;
@@ -229,7 +229,7 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsNode) {
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(LifecycleTest, WeakHandlesReadEmptyOnceTheTargetIsGone) {
+TEST_F(CoreLifecycle, WeakHandlesReadEmptyOnceTheTargetIsGone) {
     Node* parent = Root("Parent");
     Node* child = parent->CreateChild("Child");
     auto* recorder = child->AddComponent<Recorder>();
@@ -249,7 +249,7 @@ TEST_F(LifecycleTest, WeakHandlesReadEmptyOnceTheTargetIsGone) {
     EXPECT_FALSE(late);
 }
 
-TEST_F(LifecycleTest, EngineShutdownDestroysEverythingWithEvents) {
+TEST_F(CoreLifecycle, EngineShutdownDestroysEverythingWithEvents) {
     Node* kept = Root("Kept");
     kept->AddComponent<Recorder>();
     DontDestroyOnLoad(kept);
@@ -262,7 +262,7 @@ TEST_F(LifecycleTest, EngineShutdownDestroysEverythingWithEvents) {
     EXPECT_EQ(Engine::Current(), nullptr);
 }
 
-TEST_F(LifecycleTest, FocusReachesActiveAndEnabledComponents) {
+TEST_F(CoreLifecycle, FocusReachesActiveAndEnabledComponents) {
     Root("Shown")->AddComponent<Recorder>();
     Node* hidden = Root("Hidden");
     hidden->AddComponent<Recorder>();
@@ -282,7 +282,7 @@ class TeamsTabButton : public TabButton {
     VELTO_COMPONENT(TeamsTabButton, TabButton);
 };
 
-TEST_F(LifecycleTest, ComponentsByTypeHonourBaseClassesInPreOrder) {
+TEST_F(CoreLifecycle, ComponentsByTypeHonourBaseClassesInPreOrder) {
     Node* bar = Root("Bar");
     Node* first = bar->CreateChild("First");
     Node* inner = first->CreateChild("Inner");
@@ -306,7 +306,7 @@ TEST_F(LifecycleTest, ComponentsByTypeHonourBaseClassesInPreOrder) {
     EXPECT_EQ(inner->GetComponent(TabButton::StaticType()), b);
 }
 
-TEST_F(LifecycleTest, ChildrenByIndexPathAndSiblingOrder) {
+TEST_F(CoreLifecycle, ChildrenByIndexPathAndSiblingOrder) {
     Node* item = Root("NewsItem");
     Node* texts = item->CreateChild("TextsPanel");
     Node* title = texts->CreateChild("TitleText");

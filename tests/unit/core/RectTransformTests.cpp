@@ -7,9 +7,9 @@
 namespace velto::test {
 namespace {
 
-class RectTest : public CoreTest {
+class CoreRect : public CoreTest {
 protected:
-    RectTest() {
+    CoreRect() {
         canvas = Root("Canvas");
         auto& t = canvas->Transform();  // a 540 x 960 screen, pivot at the lower left
         t.SetPivot({0, 0});
@@ -26,7 +26,7 @@ void ExpectRect(const Rect& r, float x, float y, float w, float h) {
     EXPECT_FLOAT_EQ(r.height, h);
 }
 
-TEST_F(RectTest, RectFollowsAnchorsPivotAndSize) {
+TEST_F(CoreRect, RectFollowsAnchorsPivotAndSize) {
     Node* panel = canvas->CreateChild("Panel");
     auto& t = panel->Transform();
     t.SetAnchorMin({0, 0});
@@ -51,7 +51,7 @@ TEST_F(RectTest, RectFollowsAnchorsPivotAndSize) {
     EXPECT_EQ(b.GetWorldCorners()[2], Vector2(460, 900));
 }
 
-TEST_F(RectTest, OffsetsAreTheEdgesRelativeToTheAnchors) {
+TEST_F(CoreRect, OffsetsAreTheEdgesRelativeToTheAnchors) {
     Node* bar = canvas->CreateChild("Bar");
     auto& t = bar->Transform();
     t.SetAnchorMin({0, 1});
@@ -67,7 +67,7 @@ TEST_F(RectTest, OffsetsAreTheEdgesRelativeToTheAnchors) {
     EXPECT_FLOAT_EQ(t.GetRect().height, 60);
 }
 
-TEST_F(RectTest, ScaleAndRotationTurnAroundThePivot) {
+TEST_F(CoreRect, ScaleAndRotationTurnAroundThePivot) {
     Node* icon = canvas->CreateChild("Icon");
     auto& t = icon->Transform();
     t.SetAnchorMin({0, 0});
@@ -92,7 +92,7 @@ public:
     void OnHierarchyChanged(Node& node) override { seen.push_back("tree " + node.Name()); }
 };
 
-TEST_F(RectTest, ChangesReachTheHooksAndMarkTheFrameChanged) {
+TEST_F(CoreRect, ChangesReachTheHooksAndMarkTheFrameChanged) {
     auto& watcher = engine->AddSystem<RectWatcher>();
     Node* row = canvas->CreateChild("Row");
     engine->Step(0.016);

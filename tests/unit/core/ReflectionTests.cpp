@@ -70,9 +70,9 @@ public:
 
 void Standings::OpenTeam(TeamItem* item) { calls.push_back(item ? "OpenTeam " + item->Name() : "OpenTeam none"); }
 
-class ReflectionTest : public CoreTest {
+class CoreReflection : public CoreTest {
 protected:
-    ReflectionTest() {
+    CoreReflection() {
         canvas = Root("Canvas");
         standings = canvas->CreateChild("Standings")->AddComponent<Standings>();
         row = canvas->CreateChild("Row");
@@ -90,7 +90,7 @@ protected:
     FakeContext context;
 };
 
-TEST_F(ReflectionTest, MethodsByNameConvertTheirOneArgument) {
+TEST_F(CoreReflection, MethodsByNameConvertTheirOneArgument) {
     const struct {
         const char* method;
         Argument argument;
@@ -123,7 +123,7 @@ TEST_F(ReflectionTest, MethodsByNameConvertTheirOneArgument) {
     }
 }
 
-TEST_F(ReflectionTest, AnUnknownNameLogsOneLineAndDoesNothing) {
+TEST_F(CoreReflection, AnUnknownNameLogsOneLineAndDoesNothing) {
     LogCapture log;
     EXPECT_FALSE(standings->CallMethod("RequestBanner"));
     EXPECT_THAT(log.lines, ElementsAre("Standings has no method RequestBanner"));
@@ -132,7 +132,7 @@ TEST_F(ReflectionTest, AnUnknownNameLogsOneLineAndDoesNothing) {
     EXPECT_FALSE(standings->HasMethod("RequestBanner"));
 }
 
-TEST_F(ReflectionTest, SendMessageReachesEveryComponentWithTheMethod) {
+TEST_F(CoreReflection, SendMessageReachesEveryComponentWithTheMethod) {
     Node* node = standings->GetNode();
     auto* recorder = node->AddComponent<Recorder>();
     auto* second = node->AddComponent<Recorder>();
@@ -147,7 +147,7 @@ TEST_F(ReflectionTest, SendMessageReachesEveryComponentWithTheMethod) {
     EXPECT_THAT(log.lines, ElementsAre("Row has no method Ping"));
 }
 
-TEST_F(ReflectionTest, FieldsLoadFromTheSourceInEveryKind) {
+TEST_F(CoreReflection, FieldsLoadFromTheSourceInEveryKind) {
     auto sprite = std::make_shared<Sprite>();
     context.assets["BOS.png"] = sprite;
     row->SetName("Row");
@@ -194,7 +194,7 @@ TEST_F(ReflectionTest, FieldsLoadFromTheSourceInEveryKind) {
     EXPECT_THAT(standings->calls, ElementsAre("OpenTeam Row"));
 }
 
-TEST_F(ReflectionTest, MalformedValuesAreReportedAndLeaveTheFieldAlone) {
+TEST_F(CoreReflection, MalformedValuesAreReportedAndLeaveTheFieldAlone) {
     const struct {
         const char* field;
         Value value;
@@ -212,7 +212,7 @@ TEST_F(ReflectionTest, MalformedValuesAreReportedAndLeaveTheFieldAlone) {
     EXPECT_FALSE(standings->_panel);
 }
 
-TEST_F(ReflectionTest, AnUnknownEasingNameInALayoutFallsBackToEaseOutExpo) {
+TEST_F(CoreReflection, AnUnknownEasingNameInALayoutFallsBackToEaseOutExpo) {
     LogCapture log;
     EXPECT_TRUE(Load("_ease", "easeInBack"));
     EXPECT_EQ(standings->_ease, Easing::easeInBack);
@@ -221,7 +221,7 @@ TEST_F(ReflectionTest, AnUnknownEasingNameInALayoutFallsBackToEaseOutExpo) {
     EXPECT_EQ(log.CountContaining("wobble"), 1u);
 }
 
-TEST_F(ReflectionTest, TypesAreFoundAndCreatedByName) {
+TEST_F(CoreReflection, TypesAreFoundAndCreatedByName) {
     const TypeInfo* type = TypeRegistry::Find("Standings");
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type, &Standings::StaticType());

@@ -71,9 +71,9 @@ public:
     VELTO_COMPONENT(Downloader, Component, METHODS(Named));
 };
 
-class RoutineTest : public CoreTest {
+class CoreRoutine : public CoreTest {
 protected:
-    RoutineTest() {
+    CoreRoutine() {
         page = Root("Page");
         item = page->CreateChild("Item");
         d = item->AddComponent<Downloader>();
@@ -83,7 +83,7 @@ protected:
     Downloader* d;
 };
 
-TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitAndResumesAfterScaledTime) {
+TEST_F(CoreRoutine, RunsAtOnceToItsFirstWaitAndResumesAfterScaledTime) {
     d->StartRoutine(d->WaitThenMark(1.0f, "done"));
     EXPECT_THAT(d->trace, ElementsAre("begin done"));
     Run(5, 0.1);
@@ -93,7 +93,7 @@ TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitAndResumesAfterScaledTime) {
     EXPECT_EQ(engine->Routines().ActiveCount(), 0u);
 }
 
-TEST_F(RoutineTest, TimeScaleZeroPausesScaledWaitsButNotRealtimeOnes) {
+TEST_F(CoreRoutine, TimeScaleZeroPausesScaledWaitsButNotRealtimeOnes) {
     d->StartRoutine(d->WaitThenMark(0.5f, "scaled"));
     d->StartRoutine(d->Realtime(0.5f));
     Time::SetTimeScale(0);
@@ -106,7 +106,7 @@ TEST_F(RoutineTest, TimeScaleZeroPausesScaledWaitsButNotRealtimeOnes) {
     EXPECT_THAT(d->trace, ElementsAre("begin scaled", "realtime", "scaled"));
 }
 
-TEST_F(RoutineTest, NextFrameAndPredicateWaits) {
+TEST_F(CoreRoutine, NextFrameAndPredicateWaits) {
     d->StartRoutine(d->Frames(2));
     d->StartRoutine(d->Gate());
     EXPECT_TRUE(d->trace.empty());
@@ -121,13 +121,13 @@ TEST_F(RoutineTest, NextFrameAndPredicateWaits) {
     EXPECT_THAT(d->trace, ElementsAre("gate open"));
 }
 
-TEST_F(RoutineTest, AwaitingAnotherRoutineRunsItToTheEndFirst) {
+TEST_F(CoreRoutine, AwaitingAnotherRoutineRunsItToTheEndFirst) {
     d->StartRoutine(d->Sequence());
     Run(3);
     EXPECT_THAT(d->trace, ElementsAre("first start", "first end", "second start", "second end", "sequence done"));
 }
 
-TEST_F(RoutineTest, DeactivatingAParentMidWaitEndsTheRoutineWithoutRunningMoreCode) {
+TEST_F(CoreRoutine, DeactivatingAParentMidWaitEndsTheRoutineWithoutRunningMoreCode) {
     d->StartRoutine(d->WaitThenMark(1.0f, "done"));
     d->StartRoutine(d->Sequence());
     engine->Step(0.5);
@@ -138,7 +138,7 @@ TEST_F(RoutineTest, DeactivatingAParentMidWaitEndsTheRoutineWithoutRunningMoreCo
     EXPECT_THAT(d->trace, ElementsAre("begin done", "first start", "first end", "second start"));
 }
 
-TEST_F(RoutineTest, DisablingOrDestroyingTheOwnerEndsItsRoutines) {
+TEST_F(CoreRoutine, DisablingOrDestroyingTheOwnerEndsItsRoutines) {
     const struct {
         const char* how;
         std::function<void(Downloader*)> end;
@@ -162,14 +162,14 @@ TEST_F(RoutineTest, DisablingOrDestroyingTheOwnerEndsItsRoutines) {
     }
 }
 
-TEST_F(RoutineTest, ARoutineThatHidesItsOwnObjectEndsAtItsNextWait) {
+TEST_F(CoreRoutine, ARoutineThatHidesItsOwnObjectEndsAtItsNextWait) {
     d->StartRoutine(d->HideSelfThenContinue());
     Run(3);
     EXPECT_THAT(d->trace, ElementsAre("after hide"));
     EXPECT_EQ(engine->Routines().ActiveCount(), 0u);
 }
 
-TEST_F(RoutineTest, StartingWhileInactiveDoesNothingAndLogs) {
+TEST_F(CoreRoutine, StartingWhileInactiveDoesNothingAndLogs) {
     LogCapture log;
     page->SetActive(false);
     const RoutineHandle handle = d->StartRoutine(d->WaitThenMark(0.1f, "done"), "Load");
@@ -182,7 +182,7 @@ TEST_F(RoutineTest, StartingWhileInactiveDoesNothingAndLogs) {
     EXPECT_TRUE(d->trace.empty());
 }
 
-TEST_F(RoutineTest, FutureResolvedBeforeOrAfterTheAwait) {
+TEST_F(CoreRoutine, FutureResolvedBeforeOrAfterTheAwait) {
     // Before: the await continues at once.
     Promise<std::string> early;
     early.Resolve("early");
@@ -206,7 +206,7 @@ TEST_F(RoutineTest, FutureResolvedBeforeOrAfterTheAwait) {
     EXPECT_EQ(d->trace.size(), 2u);
 }
 
-TEST_F(RoutineTest, AFutureThatOutlivesItsRoutineResolvesHarmlessly) {
+TEST_F(CoreRoutine, AFutureThatOutlivesItsRoutineResolvesHarmlessly) {
     Promise<std::string> promise;
     d->reply = promise.GetFuture();
     d->StartRoutine(d->Fetch());
@@ -225,7 +225,7 @@ TEST_F(RoutineTest, AFutureThatOutlivesItsRoutineResolvesHarmlessly) {
     promise.Resolve("ignored");
 }
 
-TEST_F(RoutineTest, VoidFuturesAndCallbacksOnResolvedFutures) {
+TEST_F(CoreRoutine, VoidFuturesAndCallbacksOnResolvedFutures) {
     Promise<> done;
     int calls = 0;
     done.GetFuture().Then([&] { ++calls; });
@@ -235,7 +235,7 @@ TEST_F(RoutineTest, VoidFuturesAndCallbacksOnResolvedFutures) {
     EXPECT_TRUE(done.IsResolved());
 }
 
-TEST_F(RoutineTest, RoutinesResumeInStartOrder) {
+TEST_F(CoreRoutine, RoutinesResumeInStartOrder) {
     auto* other = item->AddComponent<Downloader>();
     std::vector<std::string> order;
     d->trace.clear();
@@ -247,7 +247,7 @@ TEST_F(RoutineTest, RoutinesResumeInStartOrder) {
     EXPECT_THAT(other->trace, ElementsAre("frame 0"));
 }
 
-TEST_F(RoutineTest, StopByNameAndMethodsThatStartRoutines) {
+TEST_F(CoreRoutine, StopByNameAndMethodsThatStartRoutines) {
     d->StartRoutine(d->Named(), "singleOrDouble");
     d->StartRoutine(d->Named(), "singleOrDouble");
     d->StartRoutine(d->Named(), "other");
@@ -265,7 +265,7 @@ TEST_F(RoutineTest, StopByNameAndMethodsThatStartRoutines) {
     EXPECT_THAT(d->trace, ElementsAre("tick"));
 }
 
-TEST_F(RoutineTest, HandlesStayValidToQueryAfterTheRoutineEnds) {
+TEST_F(CoreRoutine, HandlesStayValidToQueryAfterTheRoutineEnds) {
     const RoutineHandle handle = d->StartRoutine(d->Frames(1));
     EXPECT_TRUE(d->IsRunning(handle));
     Run(2);
@@ -275,7 +275,7 @@ TEST_F(RoutineTest, HandlesStayValidToQueryAfterTheRoutineEnds) {
     EXPECT_TRUE(d->IsRunning(next));
 }
 
-TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine) {
+TEST_F(CoreRoutine, AnExceptionEndsOnlyThatRoutine) {
     LogCapture log;
     d->StartRoutine(d->Throwing(), "Parse");
     d->StartRoutine(d->Frames(2));
@@ -284,7 +284,7 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine) {
     EXPECT_THAT(d->trace, ElementsAre("frame 0", "frame 1"));
 }
 
-TEST_F(RoutineTest, AwaitingABackgroundSceneLoad) {
+TEST_F(CoreRoutine, AwaitingABackgroundSceneLoad) {
     engine->Scenes().SetLoader([](const std::string&, std::vector<std::unique_ptr<Node>>& roots) {
         roots.push_back(std::make_unique<Node>("Loaded"));
         return true;

@@ -60,9 +60,9 @@ protected:
     VELTO_COMPONENT(Peer, Component);
 };
 
-class SceneTest : public CoreTest {
+class CoreScene : public CoreTest {
 protected:
-    SceneTest() {
+    CoreScene() {
         Service::Instance() = nullptr;
         Service::Enables() = Service::Starts() = 0;
         engine->Scenes().SetLoader([this](const std::string& name, std::vector<std::unique_ptr<Node>>& roots) {
@@ -95,7 +95,7 @@ protected:
     int loads = 0;
 };
 
-TEST_F(SceneTest, EveryObjectIsCreatedBeforeAnyStarts) {
+TEST_F(CoreScene, EveryObjectIsCreatedBeforeAnyStarts) {
     Peer::Seen().clear();
     ASSERT_TRUE(engine->Scenes().LoadScene("Scanner"));
     EXPECT_EQ(ActiveScene().Name(), "Scanner");
@@ -105,7 +105,7 @@ TEST_F(SceneTest, EveryObjectIsCreatedBeforeAnyStarts) {
                                           "A:Update", "B:Update"));
 }
 
-TEST_F(SceneTest, LoadingAsTheSingleSceneDestroysTheOldOneExceptKeptObjects) {
+TEST_F(CoreScene, LoadingAsTheSingleSceneDestroysTheOldOneExceptKeptObjects) {
     ASSERT_TRUE(engine->Scenes().LoadScene("Main"));
     Service* first = Service::Instance();
     ASSERT_NE(first, nullptr);
@@ -123,7 +123,7 @@ TEST_F(SceneTest, LoadingAsTheSingleSceneDestroysTheOldOneExceptKeptObjects) {
     EXPECT_EQ(events[1], "Canvas:OnDestroy") << "the old scene goes before the new one wakes";
 }
 
-TEST_F(SceneTest, ALaterServiceRemovesItselfAndNeverShowsOrStarts) {
+TEST_F(CoreScene, ALaterServiceRemovesItselfAndNeverShowsOrStarts) {
     ASSERT_TRUE(engine->Scenes().LoadScene("Main"));
     Run(2);
     Service* first = Service::Instance();
@@ -142,7 +142,7 @@ TEST_F(SceneTest, ALaterServiceRemovesItselfAndNeverShowsOrStarts) {
     EXPECT_EQ(Service::Instance(), nullptr) << "the instance clears when its object goes";
 }
 
-TEST_F(SceneTest, AFailedLoadKeepsTheCurrentScene) {
+TEST_F(CoreScene, AFailedLoadKeepsTheCurrentScene) {
     LogCapture log;
     ASSERT_TRUE(engine->Scenes().LoadScene("Main"));
     EXPECT_FALSE(engine->Scenes().LoadScene("Nowhere"));
@@ -151,7 +151,7 @@ TEST_F(SceneTest, AFailedLoadKeepsTheCurrentScene) {
     EXPECT_EQ(log.CountContaining("Nowhere"), 1u);
 }
 
-TEST_F(SceneTest, BackgroundLoadCompletesOnALaterFrame) {
+TEST_F(CoreScene, BackgroundLoadCompletesOnALaterFrame) {
     ASSERT_TRUE(engine->Scenes().LoadScene("Main"));
     Future<bool> loaded = engine->Scenes().LoadSceneAsync("Scanner");
     EXPECT_FALSE(loaded.IsReady());
@@ -168,7 +168,7 @@ TEST_F(SceneTest, BackgroundLoadCompletesOnALaterFrame) {
     EXPECT_FALSE(failed.Value());
 }
 
-TEST_F(SceneTest, TagsAreFoundAcrossTheSceneAndKeptObjects) {
+TEST_F(CoreScene, TagsAreFoundAcrossTheSceneAndKeptObjects) {
     ASSERT_TRUE(engine->Scenes().LoadScene("Main"));
     Node* services = engine->Scenes().KeptScene().Root(0);
     Node* keptPrompt = services->CreateChild("KeptPrompt");

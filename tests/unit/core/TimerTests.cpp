@@ -10,8 +10,9 @@ namespace {
 class Ticker : public Component {
 public:
     std::vector<double> firedAt;
+    std::vector<double>* out = &firedAt;  // pointed outside when the test destroys the ticker
     int others = 0;
-    void Tick() { firedAt.push_back(Time::Now()); }
+    void Tick() { out->push_back(Time::Now()); }
     void Other() { ++others; }
     void CancelSelf() {
         firedAt.push_back(Time::Now());
@@ -20,12 +21,12 @@ public:
     VELTO_COMPONENT(Ticker, Component, METHODS(Tick, Other, CancelSelf));
 };
 
-class TimerTest : public CoreTest {
+class CoreTimer : public CoreTest {
 protected:
     Ticker* MakeTicker() { return Root("Ticker")->AddComponent<Ticker>(); }
 };
 
-TEST_F(TimerTest, FiringTimesOfOneShotAndRepeatingTimers) {
+TEST_F(CoreTimer, FiringTimesOfOneShotAndRepeatingTimers) {
     const struct {
         const char* what;
         std::function<void(Ticker*)> schedule;
@@ -53,7 +54,7 @@ TEST_F(TimerTest, FiringTimesOfOneShotAndRepeatingTimers) {
     }
 }
 
-TEST_F(TimerTest, CancelByNameAndPendingQueries) {
+TEST_F(CoreTimer, CancelByNameAndPendingQueries) {
     Ticker* t = MakeTicker();
     t->InvokeRepeating("Tick", 1, 1);
     t->Invoke("Other", 1);
@@ -75,28 +76,31 @@ TEST_F(TimerTest, CancelByNameAndPendingQueries) {
     EXPECT_EQ(t->others, 1);
 }
 
-TEST_F(TimerTest, AHandlerCanCancelItsOwnRepeatingTimer) {
+TEST_F(CoreTimer, AHandlerCanCancelItsOwnRepeatingTimer) {
     Ticker* t = MakeTicker();
     t->InvokeRepeating("CancelSelf", 0.5f, 0.1f);
     Run(4, 0.5);
     EXPECT_EQ(t->firedAt.size(), 1u);
 }
 
-TEST_F(TimerTest, TimersOfADestroyedComponentNeverFire) {
+TEST_F(CoreTimer, TimersOfADestroyedComponentNeverFire) {
     Ticker* t = MakeTicker();
+    std::vector<double> fired;
+    t->out = &fired;
     t->InvokeRepeating("Tick", 0.5f, 0.5f);
     auto* second = t->GetNode()->AddComponent<Ticker>();
     second->Invoke("Other", 1.0f);
     Run(1, 0.5);
-    ASSERT_EQ(t->firedAt.size(), 1u);
+    ASSERT_EQ(fired.size(), 1u);
     Destroy(t->GetNode());
     EXPECT_FALSE(t->IsInvoking());
+    EXPECT_FALSE(second->IsInvoking());
     Run(4, 0.5);
-    EXPECT_EQ(t->firedAt.size(), 1u) << "memory is gone: nothing may touch it";
+    EXPECT_EQ(fired.size(), 1u);
     EXPECT_EQ(engine->Timers().Count(), 0u);
 }
 
-TEST_F(TimerTest, TimersFireWhileTheObjectIsInactiveAndPauseWithTimeScale) {
+TEST_F(CoreTimer, TimersFireWhileTheObjectIsInactiveAndPauseWithTimeScale) {
     Ticker* t = MakeTicker();
     t->Invoke("Tick", 1.0f);
     t->GetNode()->SetActive(false);
@@ -108,7 +112,7 @@ TEST_F(TimerTest, TimersFireWhileTheObjectIsInactiveAndPauseWithTimeScale) {
     EXPECT_EQ(t->firedAt.size(), 1u);
 }
 
-TEST_F(TimerTest, AnUnknownMethodLogsWhenTheTimerFires) {
+TEST_F(CoreTimer, AnUnknownMethodLogsWhenTheTimerFires) {
     LogCapture log;
     Ticker* t = MakeTicker();
     t->Invoke("Missing", 0.1f);

@@ -28,9 +28,9 @@ private:
     VELTO_COMPONENT(Panel, Component, METHODS(OnOpenTweenComplete, OnCloseTweenComplete, DestroySelf));
 };
 
-class TweenTest : public CoreTest {
+class CoreTween : public CoreTest {
 protected:
-    TweenTest() {
+    CoreTween() {
         node = Root("Menu");
         panel = node->AddComponent<Panel>();
     }
@@ -39,7 +39,7 @@ protected:
     Panel* panel;
 };
 
-TEST_F(TweenTest, ReachesTheTargetExactlyThenCallsTheHandlerOnce) {
+TEST_F(CoreTween, ReachesTheTargetExactlyThenCallsTheHandlerOnce) {
     node->Transform().SetLocalScale({0, 1, 1});
     Tween::ScaleTo(node, {{"scale", Vector3(1, 1, 1)}, {"time", 1.0f}, {"easetype", "linear"},
                           {"oncomplete", "OnOpenTweenComplete"}});
@@ -54,7 +54,7 @@ TEST_F(TweenTest, ReachesTheTargetExactlyThenCallsTheHandlerOnce) {
     EXPECT_FALSE(Tween::IsTweening(node));
 }
 
-TEST_F(TweenTest, ANewTweenReplacesTheRunningOneWhoseHandlerNeverRuns) {
+TEST_F(CoreTween, ANewTweenReplacesTheRunningOneWhoseHandlerNeverRuns) {
     Tween::ScaleTo(node, {{"x", 0}, {"time", 1}, {"easetype", "linear"}, {"oncomplete", "OnCloseTweenComplete"}});
     engine->Step(0.25);
     EXPECT_NEAR(Scale().x, 0.75f, 1e-5);
@@ -65,7 +65,7 @@ TEST_F(TweenTest, ANewTweenReplacesTheRunningOneWhoseHandlerNeverRuns) {
     EXPECT_THAT(panel->calls, ElementsAre("open@1,1,1"));
 }
 
-TEST_F(TweenTest, ATweenWithTheSameOptionsAsTheRunningOneIsDropped) {
+TEST_F(CoreTween, ATweenWithTheSameOptionsAsTheRunningOneIsDropped) {
     const TweenOptions close = {{"x", 0}, {"time", 1}, {"easeType", "linear"}, {"oncomplete", "OnCloseTweenComplete"}};
     Tween::ScaleTo(node, close);
     engine->Step(0.5);
@@ -75,7 +75,7 @@ TEST_F(TweenTest, ATweenWithTheSameOptionsAsTheRunningOneIsDropped) {
     EXPECT_THAT(panel->calls, ElementsAre("close@0,1,1"));
 }
 
-TEST_F(TweenTest, AnEqualTargetStillTakesTheFullTimeAndCallsTheHandler) {
+TEST_F(CoreTween, AnEqualTargetStillTakesTheFullTimeAndCallsTheHandler) {
     Tween::ScaleTo(node, {{"scale", Vector3(1, 1, 1)}, {"time", 0.4f}, {"oncomplete", "OnOpenTweenComplete"}});
     engine->Step(0.3);
     EXPECT_TRUE(panel->calls.empty());
@@ -84,7 +84,7 @@ TEST_F(TweenTest, AnEqualTargetStillTakesTheFullTimeAndCallsTheHandler) {
     EXPECT_THAT(panel->calls, ElementsAre("open@1,1,1"));
 }
 
-TEST_F(TweenTest, OptionKeysIgnoreCaseAndDefaultsApply) {
+TEST_F(CoreTween, OptionKeysIgnoreCaseAndDefaultsApply) {
     const struct {
         TweenOptions options;
         Vector3 target;
@@ -104,7 +104,7 @@ TEST_F(TweenTest, OptionKeysIgnoreCaseAndDefaultsApply) {
     }
 }
 
-TEST_F(TweenTest, ShortFormUsesEaseOutExpoWithoutHandler) {
+TEST_F(CoreTween, ShortFormUsesEaseOutExpoWithoutHandler) {
     node->Transform().SetLocalScale({0, 0, 0});
     Tween::ScaleTo(node, Vector3(1, 1, 1), 1.0f);
     engine->Step(0.2);
@@ -114,7 +114,7 @@ TEST_F(TweenTest, ShortFormUsesEaseOutExpoWithoutHandler) {
     EXPECT_TRUE(panel->calls.empty());
 }
 
-TEST_F(TweenTest, TheHandlerGoesToTheCompletionTarget) {
+TEST_F(CoreTween, TheHandlerGoesToTheCompletionTarget) {
     Node* manager = Root("PageManager");
     auto* receiver = manager->AddComponent<Panel>();
     receiver->watched = node;
@@ -125,7 +125,7 @@ TEST_F(TweenTest, TheHandlerGoesToTheCompletionTarget) {
     EXPECT_TRUE(panel->calls.empty());
 }
 
-TEST_F(TweenTest, ScaledTimeSlowsTweens) {
+TEST_F(CoreTween, ScaledTimeSlowsTweens) {
     Tween::ScaleTo(node, {{"x", 0}, {"time", 1}, {"easetype", Easing::linear}});
     Time::SetTimeScale(0);
     Run(10, 0.5);
@@ -135,7 +135,7 @@ TEST_F(TweenTest, ScaledTimeSlowsTweens) {
     EXPECT_NEAR(Scale().x, 0.5f, 1e-5);
 }
 
-TEST_F(TweenTest, ADestroyedNodesTweenEndsSilently) {
+TEST_F(CoreTween, ADestroyedNodesTweenEndsSilently) {
     LogCapture log;
     Node* card = node->CreateChild("Card");
     card->AddComponent<Panel>();
@@ -149,7 +149,7 @@ TEST_F(TweenTest, ADestroyedNodesTweenEndsSilently) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-TEST_F(TweenTest, AnUnknownEasingFallsBackToEaseOutExpoWithOneLine) {
+TEST_F(CoreTween, AnUnknownEasingFallsBackToEaseOutExpoWithOneLine) {
     LogCapture log;
     node->Transform().SetLocalScale({0, 0, 0});
     Tween::ScaleTo(node, {{"scale", Vector3(1, 1, 1)}, {"easetype", "easeSideways"}});
@@ -158,7 +158,7 @@ TEST_F(TweenTest, AnUnknownEasingFallsBackToEaseOutExpoWithOneLine) {
     EXPECT_NEAR(Scale().x, Ease(Easing::easeOutExpo, 0.3f), 1e-5);
 }
 
-TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOneWithoutJumps) {
+TEST(CoreEasing, EveryCurveStartsAtZeroAndEndsAtOneWithoutJumps) {
     for (int i = 0; i < static_cast<int>(VeltoEnumNames(Easing{}).Count()); ++i) {
         const auto e = static_cast<Easing>(i);
         const std::string name(EnumName(e));
@@ -170,7 +170,7 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOneWithoutJumps) {
     }
 }
 
-TEST(Easing, ShapesOfTheClassicCurves) {
+TEST(CoreEasing, ShapesOfTheClassicCurves) {
     const struct {
         Easing e;
         float t, value;
@@ -191,7 +191,7 @@ TEST(Easing, ShapesOfTheClassicCurves) {
     EXPECT_EQ(EasingFromName("EASEINBACK"), Easing::easeInBack);
 }
 
-TEST_F(TweenTest, ColourFadesUseUnscaledTimeAndReplaceEachOther) {
+TEST_F(CoreTween, ColourFadesUseUnscaledTimeAndReplaceEachOther) {
     Color shown = Color::White();
     ColorFade fade;
     auto setter = [&](const Color& c) { shown = c; };
