@@ -350,6 +350,10 @@ int DevServer::Start(const DevServerOptions& options) {
     httplib::Server& server = state->server;
     server.set_payload_max_length(64 * 1024);
     server.set_keep_alive_max_count(1000);
+    // The app fetches many pictures at once over kept-alive connections; each holds a worker while idle,
+    // so there are more workers than a phone opens connections, and idle ones are let go quickly.
+    server.set_keep_alive_timeout(1);
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };  // owned and deleted by the server
     State* s = state.get();
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         tRequestStart = std::chrono::steady_clock::now();

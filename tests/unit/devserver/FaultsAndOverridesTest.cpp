@@ -152,6 +152,25 @@ TEST(DevServerStart, StopsRightAfterStartAndStartsAgainOnTheSamePort) {
     EXPECT_EQ(res->status, 200);
 }
 
+TEST(DevServerStart, IdleKeptAliveConnectionsDoNotStarveANewClient) {
+    ServerUnderTest server;
+    ASSERT_TRUE(server.Started());
+    // Like the app's picture downloads: many connections, each kept open after its answer.
+    std::vector<std::unique_ptr<httplib::Client>> idle;
+    for (int k = 0; k < 24; ++k) {
+        idle.push_back(std::make_unique<httplib::Client>("127.0.0.1", server.Port()));
+        idle.back()->set_keep_alive(true);
+        idle.back()->set_read_timeout(1, 0);
+        auto res = idle.back()->Get("/images/logo/MNL.png");
+        ASSERT_TRUE(res) << "connection " << k << " found no free worker";
+    }
+    httplib::Client fresh("127.0.0.1", server.Port());
+    fresh.set_read_timeout(1, 0);
+    auto res = fresh.Get("/scripts/post_league.php");
+    ASSERT_TRUE(res) << "a new connection must find a free worker";
+    EXPECT_EQ(res->status, 200);
+}
+
 TEST(DevServerStart, RequestsOverTheSizeLimitAreTurnedAway) {
     ServerUnderTest server;
     ASSERT_TRUE(server.Started());
