@@ -1,0 +1,98 @@
+#include "app/league/PlayerItem.h"
+
+#include "app/league/LeagueText.h"
+#include "app/net/VeltoWebRequest.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/PageManager.h"
+
+namespace velto {
+
+std::string PlayerItem::NameText(const PlayerItemInfo& info) {
+    return LeagueText::Upper(info._familyName) + "\n" + LeagueText::Upper(info._firstName) + "\n";
+}
+
+std::string PlayerItem::PositionAndNumberText(const PlayerItemInfo& info, bool useTeamCode) {
+    std::string text = "#" + info._playerShirtNumber + " " + info._playerPosition;
+    if (useTeamCode) text += " / " + info._teamCode;
+    return text;
+}
+
+std::string PlayerItem::StatText(const PlayerItemInfo& info) {
+    const bool ranked = info._playerRank >= 1 && info._playerRank <= 3;
+    return std::string(ranked ? RANKED_STAT_COLOR : UNRANKED_STAT_COLOR) + info._statToUse + "</color>";
+}
+
+bool PlayerItem::IsRanked() const { return _playerItemInfo._playerRank >= 1 && _playerItemInfo._playerRank <= 3; }
+
+void PlayerItem::SetInfo(const PlayerItemInfo& playerItemInfo) {
+    _playerItemInfo = playerItemInfo;
+    ++_generation;
+    ShowPhoto(_playerDefaultSprite);
+    ShowTeamLogo(_teamLogoDefaultSprite);
+
+    const PageManager* pages = PageManager::Instance();
+    if (TexturePtr logo = pages ? pages->GetTeamLogoFromList(_playerItemInfo._teamCode) : nullptr) {
+        SetTeamLogo(std::move(logo));
+    } else if (!_playerItemInfo._teamCode.empty()) {
+        RequestTeamLogo(AppSettings::Expand(_manualTeamLogoURL) + _playerItemInfo._teamCode + ".png");
+    }
+
+    if (_rankBG) _rankBG->SetColor(IsRanked() ? RANKED_BACKGROUND : UNRANKED_BACKGROUND);
+    if (_rankText) _rankText->SetText(std::to_string(_playerItemInfo._playerRank));
+    if (_stat) _stat->SetText(StatText(_playerItemInfo));
+    if (_playerName) _playerName->SetText(NameText(_playerItemInfo));
+    if (_playerPositionAndNumber)
+        _playerPositionAndNumber->SetText(PositionAndNumberText(_playerItemInfo, _useTeamCode));
+
+    VeltoWebRequest* web = VeltoWebRequest::Instance();
+    if (!_playerItemInfo._playerImageURL.empty() && web) {
+        Ref<PlayerItem> self = this;
+        const uint64_t generation = _generation;
+        web->RequestTexture(
+            _playerItemInfo._playerImageURL,
+            [self, generation](TexturePtr texture) {
+                if (!self || self->_generation != generation || !texture) return;
+                self->ShowPhoto(Sprite::FromTexture(std::move(texture)));
+            },
+            [](const std::string&) {});  // the default photo stays
+    }
+}
+
+void PlayerItem::SetTeamLogo(TexturePtr texture) {
+    if (!texture) return;
+    ShowTeamLogo(Sprite::FromTexture(std::move(texture)));
+}
+
+void PlayerItem::GetTeamLogo() {
+    if (_playerItemInfo._playerTeamLogoURL.empty()) return;
+    RequestTeamLogo(_playerItemInfo._playerTeamLogoURL);
+}
+
+void PlayerItem::RequestTeamLogo(const std::string& url) {
+    VeltoWebRequest* web = VeltoWebRequest::Instance();
+    if (!web) return;
+    Ref<PlayerItem> self = this;
+    const uint64_t generation = _generation;
+    web->RequestTexture(
+        url,
+        [self, generation](TexturePtr texture) {
+            if (self && self->_generation == generation) self->SetTeamLogo(std::move(texture));
+        },
+        [](const std::string&) {});  // the default logo stays
+}
+
+void PlayerItem::OpenPlayerInfo() {
+    if (PageManager* pages = PageManager::Instance()) pages->OpenPlayerInfoPage(this);
+}
+
+void PlayerItem::ShowPhoto(SpritePtr sprite) {
+    _playerImageSprite = std::move(sprite);
+    if (_playerImage) _playerImage->SetSprite(_playerImageSprite);
+}
+
+void PlayerItem::ShowTeamLogo(SpritePtr sprite) {
+    _teamLogoSprite = std::move(sprite);
+    if (_teamLogo) _teamLogo->SetSprite(_teamLogoSprite);
+}
+
+}  // namespace velto
