@@ -194,6 +194,26 @@ TEST_F(CoreReflection, FieldsLoadFromTheSourceInEveryKind) {
     EXPECT_THAT(standings->calls, ElementsAre("OpenTeam Row"));
 }
 
+TEST_F(CoreReflection, BindingsCallTheirTargetOnlyWhileItExistsAndTheyAreOn) {
+    LogCapture log;
+    MethodBinding toComponent{standings, nullptr, "GoToPage", 7};
+    MethodBinding toNode{nullptr, standings->GetNode(), "OnTapMenu", true};
+    EXPECT_TRUE(toComponent.Invoke());
+    EXPECT_TRUE(toNode.Invoke());
+    EXPECT_THAT(standings->calls, ElementsAre("GoToPage 7", "OnTapMenu true"));
+
+    toComponent.enabled = false;
+    EXPECT_FALSE(toComponent.Invoke());
+    toNode.method = "ButtonClicked";  // a binding to a method nobody has
+    toNode.Invoke();
+    EXPECT_THAT(log.lines, ElementsAre("Standings has no method ButtonClicked"));
+
+    Destroy(standings->GetNode());
+    toComponent.enabled = true;
+    EXPECT_FALSE(toComponent.Invoke()) << "the target is gone";
+    EXPECT_EQ(log.CountContaining("Binding GoToPage has no target"), 1u);
+}
+
 TEST_F(CoreReflection, MalformedValuesAreReportedAndLeaveTheFieldAlone) {
     const struct {
         const char* field;
