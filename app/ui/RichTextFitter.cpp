@@ -1,0 +1,12 @@
+#include "app/ui/RichTextFitter.h"
+
+#include "app/ui/TextFitter.h"
+#include "engine/ui/Text.h"
+
+namespace velto {
+
+void RichTextFitter::OnEnable() {
+    if (auto* text = GetComponent<Text>()) TextFitter::FitFont(*text, _value);
+}
+
+}  // namespace velto
