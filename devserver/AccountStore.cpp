@@ -267,7 +267,9 @@ std::string AccountStore::SignUp(const std::string& firstName, const std::string
                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     insert.Bind(username).Bind(email).Bind(firstName).Bind(lastName).Bind(int64_t{facebook == "1" ? 1 : 0});
     insert.BindBlob(salt).BindBlob(hash).Bind(int64_t{_iterations});
-    if (!insert.Run()) return "Username is already taken.";
+    if (!insert.Run())
+        return sqlite3_extended_errcode(_db) == SQLITE_CONSTRAINT_UNIQUE ? "Username is already taken."
+                                                                         : "Sign-up failed. Please try again.";
     AddRaffleEntries(sqlite3_last_insert_rowid(_db), username);
     return "Success: your account has been created.";
 }

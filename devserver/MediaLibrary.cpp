@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "devserver/PictureMaker.h"
 #include "devserver/Rng.h"
@@ -91,7 +92,8 @@ std::optional<MediaFile> MediaLibrary::Get(const std::string& path) {
             std::error_code ec;
             std::filesystem::create_directories(onDisk.parent_path(), ec);
             // Written beside and renamed, so a reader never sees half a picture.
-            const std::filesystem::path partial = onDisk.string() + ".part";
+            const std::filesystem::path partial =
+                onDisk.string() + "." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".part";
             std::ofstream out(partial, std::ios::binary);
             out.write(file->body.data(), static_cast<std::streamsize>(file->body.size()));
             out.close();
