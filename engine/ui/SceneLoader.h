@@ -1,4 +1,7 @@
 #pragma once
+// SceneFileLoader: the scene-file loader that plugs into core's SceneManager (whose loader function type is
+// named SceneLoader, hence the class name).
+//
 // Builds scenes and prefabs from the JSON files under the asset folder:
 //   assets/scenes/NAME.json   {"roots": [OBJECT, ...]}
 //   assets/prefabs/NAME.json  OBJECT   (NAME may hold folders: "showcase/Row")
@@ -34,19 +37,19 @@ namespace velto {
 class Engine;
 class Node;
 
-class SceneLoader {
+class SceneFileLoader {
 public:
     // Resolves an asset name of one C++ type (sounds and the like that other layers own).
     using AssetResolver = std::function<std::shared_ptr<void>(const std::string& name)>;
 
-    explicit SceneLoader(std::string assetFolder = "assets");
-    ~SceneLoader();
-    SceneLoader(const SceneLoader&) = delete;
-    SceneLoader& operator=(const SceneLoader&) = delete;
+    explicit SceneFileLoader(std::string assetFolder = "assets");
+    ~SceneFileLoader();
+    SceneFileLoader(const SceneFileLoader&) = delete;
+    SceneFileLoader& operator=(const SceneFileLoader&) = delete;
 
     // Makes a loader the engine's scene loader (engine.Scenes().LoadScene(name) then reads NAME.json).
     // The engine's scene manager keeps the loader, and with it the templates, alive.
-    static std::shared_ptr<SceneLoader> Install(Engine& engine, std::string assetFolder = "assets");
+    static std::shared_ptr<SceneFileLoader> Install(Engine& engine, std::string assetFolder = "assets");
 
     // Detached roots of assets/scenes/NAME.json; false (roots untouched, one log line) on any problem.
     bool LoadScene(const std::string& name, std::vector<std::unique_ptr<Node>>& roots);
@@ -68,6 +71,8 @@ public:
     TexturePtr Picture(const std::string& name);
     SpritePtr PictureSprite(const std::string& name);
     static TexturePtr Placeholder();
+    // The built-in pictures ("builtin:white" and the like); null for other names.
+    static TexturePtr BuiltinPicture(std::string_view name);
 
     // Adds a resolver for assets of type T (a sound type, say): fields of std::shared_ptr<T> then load by name.
     template <class T>
@@ -91,7 +96,8 @@ private:
     std::map<std::string, SpritePtr> _sprites;
     std::set<std::string> _reported;
     std::map<std::string, std::unique_ptr<Node>> _templates;
-    std::set<std::string> _loadingTemplates;  // guards against prefabs that contain themselves
+    std::map<std::string, std::string> _templateErrors;
+    std::set<std::string> _loadingTemplates;  // guards against templates that contain themselves
     std::map<std::type_index, AssetResolver> _resolvers;
 };
 
