@@ -256,6 +256,8 @@ TEST_F(DevServerAccounts, TheLogMasksPasswordsTokensAndDeviceIds) {
     const std::string token = SignIn("juliana", "log-secret-1");
     Details(token);
     _server.Get(kUser + "change_password.php?token=" + token + "&old_password=log-secret-1&new_password=log-secret-2");
+    // Lines are written after the answer has gone out; stopping waits for the last of them.
+    _server.Server().Stop();
     bool sawMask = false;
     for (const std::string& line : _server.Log()) {
         EXPECT_EQ(line.find("log-secret"), std::string::npos) << line;
@@ -266,9 +268,8 @@ TEST_F(DevServerAccounts, TheLogMasksPasswordsTokensAndDeviceIds) {
     }
     EXPECT_TRUE(sawMask);
     const auto log = _server.Log();
-    ASSERT_FALSE(log.empty());
-    EXPECT_TRUE(std::regex_search(log.back(), std::regex(R"(^GET /scripts/user_services/change_password\.php\?.* 200 \d+ms$)")))
-        << log.back();
+    const std::regex changeLine(R"(^GET /scripts/user_services/change_password\.php\?new_password=\*\*\*&old_password=\*\*\*&token=\*\*\* 200 \d+ms$)");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return std::regex_match(l, changeLine); }));
 }
 
 }  // namespace
