@@ -213,14 +213,15 @@ void AwaitableAdapter<A>::await_suspend(std::coroutine_handle<> h) {
 }
 
 inline bool ChildAwaiter::await_ready() const {
-    return !parent->task->abandoned && !detail_ChildAwaiterAccess::HandleOf(child);
+    const auto& handle = detail_ChildAwaiterAccess::HandleOf(child);
+    return !parent->task->abandoned && (!handle || handle.done());  // empty or already finished
 }
 
 inline std::coroutine_handle<> ChildAwaiter::await_suspend(std::coroutine_handle<> h) {
     RoutineTask* task = parent->task;
     task->leaf = h;
     auto& handle = detail_ChildAwaiterAccess::HandleOf(child);
-    if (task->abandoned || !handle) return std::noop_coroutine();
+    if (task->abandoned || !handle || handle.done()) return std::noop_coroutine();
     auto& p = handle.promise();
     p.task = task;
     p.scheduler = parent->scheduler;

@@ -51,6 +51,12 @@ public:
         co_await Child("second");
         Mark("sequence done");
     }
+    Routine AwaitTwice() {
+        Routine child = Child("once");
+        co_await child;
+        co_await child;  // already finished: continues at once
+        Mark("twice done");
+    }
     Routine HideSelfThenContinue() {
         co_await NextFrame{};
         GetNode()->SetActive(false);
@@ -125,6 +131,11 @@ TEST_F(CoreRoutine, AwaitingAnotherRoutineRunsItToTheEndFirst) {
     d->StartRoutine(d->Sequence());
     Run(3);
     EXPECT_THAT(d->trace, ElementsAre("first start", "first end", "second start", "second end", "sequence done"));
+
+    d->trace.clear();
+    d->StartRoutine(d->AwaitTwice());
+    Run(2);
+    EXPECT_THAT(d->trace, ElementsAre("once start", "once end", "twice done"));
 }
 
 TEST_F(CoreRoutine, DeactivatingAParentMidWaitEndsTheRoutineWithoutRunningMoreCode) {
