@@ -231,6 +231,13 @@ void CurlHttp::Run() {
                 t->response.error = "response too large";
             } else if (result != CURLE_OK) {
                 t->response.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result);
+                // Queries carry passwords and tokens: a description that quotes the address is replaced.
+                const auto query = t->url.find('?');
+                if (t->response.error.find(t->url) != std::string::npos ||
+                    (query != std::string::npos && query + 1 < t->url.size() &&
+                     t->response.error.find(t->url.substr(query + 1)) != std::string::npos)) {
+                    t->response.error = curl_easy_strerror(result);
+                }
             } else if (status >= 400) {
                 t->response.error = t->statusLine.empty() ? "HTTP " + std::to_string(status) : t->statusLine;
             }
