@@ -37,9 +37,11 @@ bool AppSettings::LoadText(std::string_view json) {
     if (!doc.IsObject()) return false;
     std::map<std::string, std::string> read;
     for (int i = 0; i < doc.Count(); ++i) {
-        const JsonNode value = doc[i];
-        if (!value.IsText()) return false;
-        read[std::string(doc.KeyAt(i))] = value.Value();
+        const std::string key(doc.KeyAt(i));
+        const JsonNode value = doc[key];
+        // The reader drops empty texts, so a missing value is an empty one.
+        if (!value.IsMissing() && value.GetKind() != JsonNode::Kind::String) return false;
+        read[key] = value.Value();
     }
     for (auto& [key, value] : read) Values()[key] = std::move(value);
     return true;

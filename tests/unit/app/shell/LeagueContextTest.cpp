@@ -1,0 +1,143 @@
+#include "app/shell/PageManager.h"
+
+#include "NavigatorScene.h"
+#include "ShellFixture.h"
+#include "engine/ui/Text.h"
+
+namespace velto::testing {
+
+namespace {
+
+constexpr const char* kLeague = "http://backend.test/league.php";
+constexpr const char* kVersion = "http://backend.test/version.php";
+constexpr const char* kLogos = "http://backend.test/logos.php";
+
+TexturePtr Picture(int width) { return std::make_shared<Texture>(width, 2); }
+
+class LeagueContextTest : public ShellFixture {
+protected:
+    void Start() {
+        WriteScene("Nav", NavigatorScene());
+        LoadScene("Nav");
+        _nav = PageManager::Instance();
+        ASSERT_NE(_nav, nullptr);
+    }
+    Vector3 PromptScale() const { return Find("Canvas/UpdateVersionPrompt")->Transform().LocalScale(); }
+    bool PromptActive() const { return Find("Canvas/UpdateVersionPrompt")->ActiveSelf(); }
+
+    PageManager* _nav = nullptr;
+};
+
+TEST_F(LeagueContextTest, LeagueNameComesFromTheFirstEntryOnly) {
+    const struct {
+        const char* document;
+        const char* shown;
+    } cases[] = {
+        {R"({"League": [{"competition_name": "Spring Cup"}, {"competition_name": "Other"}]})", "Spring Cup"},
+        {R"({"League": []})", "Velto League"},
+        {R"({"Leagues": [{"competition_name": "X"}]})", "Velto League"},
+        {"not json", "Velto League"},
+        {R"({"League": [{"name": "X"}]})", ""},
+    };
+    for (const auto& c : cases) {
+        Http().Script(kLeague, {c.document});
+        Start();
+        Run(0.1);
+        EXPECT_EQ(_nav->CurrentLeague(), c.shown) << c.document;
+    }
+}
+
+TEST_F(LeagueContextTest, FailedLeagueRequestKeepsTheConfiguredName) {
+    Http().Script(kLeague, {.body = "", .status = 500});
+    Start();
+    Run(0.1);
+    EXPECT_EQ(_nav->CurrentLeague(), "Velto League");
+}
+
+TEST_F(LeagueContextTest, UpdatePromptShowsForAnyOtherVersionText) {
+    _device->MutableInfo().applicationVersion = "1.4";
+    const struct {
+        const char* document;
+        bool prompt;
+    } cases[] = {
+        {R"({"App Version": [{"version": "1.4"}]})", false},
+        {R"({"App Version": [{"version": "1.4.0"}]})", true},
+        {R"({"App Version": [{"version": "1.3"}]})", true},
+        {R"({"App Version": [{}]})", true},
+        {R"({"App Version": []})", true},
+    };
+    for (const auto& c : cases) {
+        Http().Script(kVersion, {c.document});
+        Start();
+        Run(0.7);
+        if (c.prompt) {
+            EXPECT_TRUE(PromptActive()) << c.document;
+            EXPECT_EQ(PromptScale(), Vector3(1, 1, 1)) << c.document;
+        } else {
+            EXPECT_FALSE(PromptActive()) << c.document;
+        }
+    }
+}
+
+TEST_F(LeagueContextTest, UpdateCheckComparesTheAppVersionNotTheUnshownLabel) {
+    // The label sits in the closed menu and still shows the layout's placeholder text.
+    _device->MutableInfo().applicationVersion = "2.0";
+    Http().Script(kVersion, {R"({"App Version": [{"version": "2.0"}]})"});
+    Start();
+    Run(0.7);
+    EXPECT_FALSE(PromptActive());
+    EXPECT_EQ(Find("Canvas/OverlayMenu/VersionNumber")->GetComponent<Text>()->GetText(), "2.0");
+}
+
+TEST_F(LeagueContextTest, FailedVersionRequestLeavesThePromptCollapsed) {
+    Http().Script(kVersion, {.body = "", .status = 0, .error = "Could not connect"});
+    Start();
+    Run(0.7);
+    EXPECT_TRUE(PromptActive());
+    EXPECT_EQ(PromptScale(), Vector3(0, 0, 0));
+}
+
+TEST_F(LeagueContextTest, LogosArriveInCompletionOrderAndTheFirstOfACodeStays) {
+    Http().Script(kLogos, {R"({"Logos": [
+        {"teamCode": "AAA", "t1": "http://pics.test/a.png"},
+        {"teamCode": "BBB", "t1": "http://pics.test/b.png"},
+        {"teamCode": "AAA", "t1": "http://pics.test/a2.png"},
+        {"teamCode": "CCC", "t1": "http://pics.test/missing.png"}]})"});
+    const TexturePtr a = Picture(1), b = Picture(2), a2 = Picture(3);
+    Http().Script("http://pics.test/a.png", {.delaySeconds = 0.3, .picture = a});
+    Http().Script("http://pics.test/b.png", {.delaySeconds = 0.1, .picture = b});
+    Http().Script("http://pics.test/a2.png", {.delaySeconds = 0.2, .picture = a2});
+    Start();
+    EXPECT_EQ(_nav->GetTeamLogoFromList("AAA"), nullptr);  // nothing before the answers
+    Run(0.5);
+    EXPECT_EQ(_nav->TeamLogoNames(), (std::vector<std::string>{"BBB", "AAA"}));
+    ASSERT_EQ(_nav->TeamLogos().size(), 2u);
+    EXPECT_EQ(_nav->GetTeamLogoFromList("BBB"), b);
+    EXPECT_EQ(_nav->GetTeamLogoFromList("AAA"), a2);  // a2 finished before a
+    EXPECT_EQ(_nav->GetTeamLogoFromList("aaa"), nullptr);
+    EXPECT_EQ(_nav->GetTeamLogoFromList("CCC"), nullptr);
+}
+
+TEST_F(LeagueContextTest, FailedOrMalformedLogoDocumentLeavesTheListEmpty) {
+    for (const char* document : {"ERROR: HTTP/1.1 500", "{\"Logos\": 3}", "[1, 2]"}) {
+        Http().Script(kLogos, {document});
+        Start();
+        Run(0.5);
+        EXPECT_TRUE(_nav->TeamLogos().empty()) << document;
+        EXPECT_TRUE(_nav->TeamLogoNames().empty()) << document;
+    }
+}
+
+TEST_F(LeagueContextTest, AnswersAfterTheSceneWentAreDropped) {
+    Http().Script(kLeague, {.body = R"({"League": [{"competition_name": "Late"}]})", .delaySeconds = 1});
+    Start();
+    Run(0.1);
+    WriteScene("Empty", R"({"roots": []})");
+    LoadScene("Empty");
+    Run(2);  // the late answer finds no navigator and harms nothing
+    EXPECT_EQ(PageManager::Instance(), nullptr);
+}
+
+}  // namespace
+
+}  // namespace velto::testing
