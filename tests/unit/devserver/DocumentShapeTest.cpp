@@ -23,7 +23,7 @@ Schema Strings(std::initializer_list<const char*> keys) {
     return s;
 }
 
-struct DocSpec {
+struct ShapeCase {
     const char* target;
     const char* listKey;  // nullptr: the whole document is the array
     Schema topExtra;      // top-level keys besides the list
@@ -31,7 +31,7 @@ struct DocSpec {
     size_t minEntries;
 };
 
-std::vector<DocSpec> Specs() {
+std::vector<ShapeCase> ShapeCases() {
     const Schema stats = Strings({"competitionName", "GP", "MIN", "PTS", "REB", "OREB", "DREB", "AST", "STL", "BLK",
                                   "TOV", "PF", "FGM", "FGA", "FGP", "PM2", "PA2", "PP2", "PM3", "PA3", "PP3", "FTM",
                                   "FTA", "FTP"});
@@ -125,25 +125,25 @@ ServerUnderTest* DevServerDocuments::_server = nullptr;
 
 TEST_F(DevServerDocuments, EveryDocumentHasExactlyItsKeysAndTypes) {
     ASSERT_TRUE(_server->Started());
-    for (const DocSpec& spec : Specs()) {
-        SCOPED_TRACE(spec.target);
-        const std::string body = _server->Get(spec.target);
+    for (const ShapeCase& shape : ShapeCases()) {
+        SCOPED_TRACE(shape.target);
+        const std::string body = _server->Get(shape.target);
         // The app treats any answer containing the word as a failed download.
         EXPECT_EQ(body.find("ERROR"), std::string::npos);
         Doc doc(body);
         ASSERT_TRUE(doc.Ok()) << body.substr(0, 200);
         simdjson::dom::array list;
-        if (spec.listKey) {
-            Schema top = spec.topExtra;
-            top.emplace_back(spec.listKey, Kind::Arr);
+        if (shape.listKey) {
+            Schema top = shape.topExtra;
+            top.emplace_back(shape.listKey, Kind::Arr);
             if (!MatchesSchema(doc.Root(), top, "top level")) continue;
-            list = doc.List(spec.listKey);
+            list = doc.List(shape.listKey);
         } else {
             ASSERT_FALSE(doc.Root().get_array().get(list)) << "the document must be a top-level array";
         }
-        EXPECT_GE(list.size(), spec.minEntries);
+        EXPECT_GE(list.size(), shape.minEntries);
         size_t index = 0;
-        for (auto entry : list) MatchesSchema(entry, spec.entry, "entry " + std::to_string(index++));
+        for (auto entry : list) MatchesSchema(entry, shape.entry, "entry " + std::to_string(index++));
     }
 }
 
