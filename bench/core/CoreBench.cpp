@@ -72,14 +72,14 @@ void BM_CoreFrame(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(s.engine->Routines().ActiveCount());
     state.counters["updated"] = static_cast<double>(s.engine->RunningComponentCount());
 }
-BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreFrame)->Unit(benchmark::kNanosecond);
 
 // The same tree with nothing going on but per-frame updates: the floor of a frame.
 void BM_CoreIdleFrame(benchmark::State& state) {
     Scenario s(10000, 0, 0);
     for (auto _ : state) s.engine->Step(1.0 / 60);
 }
-BENCHMARK(BM_CoreIdleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreIdleFrame)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace velto
