@@ -242,7 +242,7 @@ void Engine::RunFades(float unscaledDelta) {
         if (!fade->Advance(unscaledDelta) && _fades[i] == fade) fade->Stop();
     }
     _changed = true;
-    if (_fadeCount == 0) _fades.clear();
+    if (_fades.size() > _fadeCount) std::erase(_fades, nullptr);  // keeps the capacity: no allocation
 }
 
 void Engine::FreeDestroyed() {
