@@ -3,11 +3,11 @@
 // what it pressed and what it drags. One record lives per pointer from press to release.
 
 #include "engine/core/Math.h"
+#include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 
 namespace velto {
 
-class Node;
 
 struct PointerEventData {
     int pointerId = 0;
