@@ -9,7 +9,7 @@
 //
 // The second argument is the direct base class (Component for most); the table includes the base's fields
 // and methods. FIELDS and METHODS are optional. A method callable by name takes no argument or one (int,
-// float, bool, std::string, Node*, a component pointer, Ref<...>, or Argument) and must not be overloaded;
+// float, double, bool, std::string, std::string_view, Node*, a component pointer, Ref<...>, or Argument) and must not be overloaded;
 // a method returning Routine is started on the component under its own name (StopRoutines(name) ends it).
 // Records (plain structs inside fields) use VELTO_RECORD(Name, FIELDS(...)).
 
@@ -95,6 +95,22 @@ struct ArgumentTo<std::string> {
         if (a.IsNone()) return std::string();
         if (auto v = a.AsString()) return *v;
         return std::nullopt;
+    }
+};
+template <>
+struct ArgumentTo<std::string_view> {  // views the argument's own text, which outlives the call
+    static std::optional<std::string_view> Convert(const Argument& a) {
+        if (a.IsNone()) return std::string_view();
+        if (auto v = a.AsString()) return std::string_view(*v);
+        return std::nullopt;
+    }
+};
+template <>
+struct ArgumentTo<double> {
+    static std::optional<double> Convert(const Argument& a) {
+        auto f = ArgumentTo<float>::Convert(a);
+        if (!f) return std::nullopt;
+        return static_cast<double>(*f);
     }
 };
 template <>

@@ -36,6 +36,7 @@ class TeamItem;
 class Standings final : public Page {
 public:
     void OpenUrl(const std::string& url) { calls.push_back("OpenUrl " + url); }
+    void Share(std::string_view subject) { calls.push_back("Share " + std::string(subject)); }
     void OpenTeam(TeamItem* item);
     void Refresh() { calls.push_back("Refresh"); }
     void SetState(float value) override { calls.push_back("Standings.SetState " + std::to_string(value)); }
@@ -60,7 +61,7 @@ public:
     VELTO_COMPONENT(Standings, Page,
                     FIELDS(_wins, _ratio, _flag, _offset, _scale, _tint, _panel, _first, _participants, _logo, _onTap,
                            _align, _ease, _counts),
-                    METHODS(OpenUrl, OpenTeam, Refresh, Count));
+                    METHODS(OpenUrl, Share, OpenTeam, Refresh, Count));
 };
 
 class TeamItem final : public Component {
@@ -105,6 +106,7 @@ TEST_F(CoreReflection, MethodsByNameConvertTheirOneArgument) {
         {"OnTapMenu", 0, true, "OnTapMenu false"},
         {"OpenUrl", "https://league.example/standings", true, "OpenUrl https://league.example/standings"},
         {"OpenUrl", 5, false, nullptr},
+        {"Share", "Final", true, "Share Final"},
         {"OpenTeam", Argument(team), true, "OpenTeam Row"},
         {"OpenTeam", Argument(row), true, "OpenTeam Row"},  // an object argument finds the component on it
         {"OpenTeam", Argument(canvas), false, nullptr},
