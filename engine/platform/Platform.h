@@ -61,8 +61,8 @@ public:
         return std::move(Slot<Service>());
     }
 
-    // Drops every service, the last installed kind first. Hosts call it before the engine goes, so no
-    // background work can still deliver into it.
+    // Drops every service, in the reverse of the order their kinds were first used. Hosts call it before the
+    // engine goes, so no background work can still deliver into it.
     static void Shutdown() {
         auto& resets = Resets();
         for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
