@@ -56,7 +56,8 @@ struct Scenario {
     void RestartTweens(int frame) {
         for (size_t i = 0; i < tweened.size(); ++i)
             if (!Tween::IsTweening(tweened[i]))
-                Tween::ScaleTo(tweened[i], {{"y", (frame + i) % 2 ? 0.f : 1.f}, {"time", 0.5f}, {"easetype", "linear"}});
+                Tween::ScaleTo(tweened[i],
+                               {{"y", (frame + i) % 2 ? 0.f : 1.f}, {"time", 0.5f}, {"easetype", "linear"}});
     }
 };
 

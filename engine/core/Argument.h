@@ -29,8 +29,7 @@ public:
     Argument(Ref<Component> v) : _value(std::move(v)) {}
     Argument(Node* v) : _value(Ref<Node>(v)) {}
     template <class T>
-        requires std::is_base_of_v<Component, T>
-    Argument(T* v) : _value(Ref<Component>(v)) {}
+    requires std::is_base_of_v<Component, T> Argument(T* v) : _value(Ref<Component>(v)) {}
 
     Kind GetKind() const { return static_cast<Kind>(_value.index()); }
     bool IsNone() const { return GetKind() == Kind::None; }

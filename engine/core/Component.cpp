@@ -41,8 +41,8 @@ RoutineHandle Component::StartRoutine(Routine routine, std::string name) {
     Engine* e = Engine::Current();
     const bool canRun = e && !IsDestroyed() && _enabled && _node && _node->IsLive() && _node->ActiveInHierarchy();
     if (!canRun) {
-        Log::Warning("Routine " + (name.empty() ? std::string("(unnamed)") : name) + " not started: " +
-                     std::string(Type().Name()) + " on " + Name() + " is not active and enabled");
+        Log::Warning("Routine " + (name.empty() ? std::string("(unnamed)") : name) +
+                     " not started: " + std::string(Type().Name()) + " on " + Name() + " is not active and enabled");
         return {};
     }
     return e->Routines().Start(*this, std::move(routine), std::move(name));

@@ -11,8 +11,8 @@ namespace velto {
 VELTO_ENUM(Easing, easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic, easeInOutCubic, easeInQuart,
            easeOutQuart, easeInOutQuart, easeInQuint, easeOutQuint, easeInOutQuint, easeInSine, easeOutSine,
            easeInOutSine, easeInExpo, easeOutExpo, easeInOutExpo, easeInCirc, easeOutCirc, easeInOutCirc, linear,
-           spring, easeInBounce, easeOutBounce, easeInOutBounce, easeInBack, easeOutBack, easeInOutBack,
-           easeInElastic, easeOutElastic, easeInOutElastic)
+           spring, easeInBounce, easeOutBounce, easeInOutBounce, easeInBack, easeOutBack, easeInOutBack, easeInElastic,
+           easeOutElastic, easeInOutElastic)
 
 inline constexpr Easing kDefaultEasing = Easing::easeOutExpo;
 

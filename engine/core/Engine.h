@@ -19,8 +19,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TimerQueue.h"
 #include "engine/core/Time.h"
+#include "engine/core/TimerQueue.h"
 
 namespace velto {
 

@@ -75,11 +75,11 @@ private:
     std::vector<std::string> _names;
 };
 
-#define VELTO_ENUM(Name, ...)                                                   \
-    enum class Name { __VA_ARGS__ };                                            \
-    inline const ::velto::EnumNames& VeltoEnumNames(Name) {                     \
-        static const ::velto::EnumNames names(#__VA_ARGS__);                    \
-        return names;                                                           \
+#define VELTO_ENUM(Name, ...)                                \
+    enum class Name { __VA_ARGS__ };                         \
+    inline const ::velto::EnumNames& VeltoEnumNames(Name) {  \
+        static const ::velto::EnumNames names(#__VA_ARGS__); \
+        return names;                                        \
     }
 
 template <class T>
@@ -88,16 +88,12 @@ concept NamedEnum = std::is_enum_v<T> && requires(T t) {
 };
 
 template <class T>
-std::string_view EnumName(T value)
-    requires NamedEnum<T>
-{
+std::string_view EnumName(T value) requires NamedEnum<T> {
     return VeltoEnumNames(value).Name(static_cast<int>(value));
 }
 
 template <class T>
-bool ParseEnum(std::string_view name, T& out)
-    requires NamedEnum<T>
-{
+bool ParseEnum(std::string_view name, T& out) requires NamedEnum<T> {
     const int v = VeltoEnumNames(T{}).Find(name);
     if (v < 0) return false;
     out = static_cast<T>(v);

@@ -59,10 +59,7 @@ public:
     bool IsReady() const { return _state && _state->value.has_value(); }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    const U& Value() const {
-        return *_state->value;
-    }
+    requires(!std::is_void_v<U>) const U& Value() const { return *_state->value; }
 
     void Then(detail::FutureCallback<T> callback) const {
         if (!_state || !callback) return;
@@ -105,15 +102,14 @@ public:
     bool IsResolved() const { return _state->value.has_value(); }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    void Resolve(U value) const {
+    requires(!std::is_void_v<U>) void Resolve(U value) const {
         if (_state->value) return;
         _state->value.emplace(std::move(value));
         Deliver();
     }
 
     template <class U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     void Resolve() const {
         if (_state->value) return;
         _state->value.emplace();

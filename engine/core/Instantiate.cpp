@@ -31,8 +31,7 @@ std::unique_ptr<Node> CloneStructure(const Node& source, ObjectRemap& remap, Com
         remap.Add(original, added);
         pairs.emplace_back(original, added);
     }
-    for (size_t i = 0; i < source.ChildCount(); ++i)
-        copy->AddChild(CloneStructure(*source.Child(i), remap, pairs));
+    for (size_t i = 0; i < source.ChildCount(); ++i) copy->AddChild(CloneStructure(*source.Child(i), remap, pairs));
     return copy;
 }
 

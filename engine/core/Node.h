@@ -135,8 +135,7 @@ void Destroy(Component* component);
 Node* Instantiate(const Node* source, Node* parent = nullptr);
 // Copies the component's node and returns the copy of the component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* source, Node* parent = nullptr);
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* source, Node* parent = nullptr);
 // A detached deep copy: no events until it is added to a live node.
 std::unique_ptr<Node> CloneDetached(const Node* source);
 
@@ -217,8 +216,7 @@ Component* MatchingComponent(const Node* source, const Component* component, Nod
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* source, Node* parent) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* source, Node* parent) {
     if (!source || !source->GetNode()) return nullptr;
     Node* copy = Instantiate(source->GetNode(), parent);
     return static_cast<T*>(detail::MatchingComponent(source->GetNode(), source, copy));

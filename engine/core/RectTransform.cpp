@@ -45,9 +45,9 @@ void RectTransform::Changed() {
     _node->NotifyRectChanged();
 }
 
-#define VELTO_SET(field, value)      \
-    if (field == value) return;      \
-    field = value;                   \
+#define VELTO_SET(field, value) \
+    if (field == value) return; \
+    field = value;              \
     Changed()
 
 void RectTransform::SetAnchorMin(Vector2 v) { VELTO_SET(_anchorMin, v); }
@@ -112,8 +112,8 @@ void RectTransform::Refresh() const {
     const Vector2 pos = anchorRef + _anchoredPosition;
     const float radians = _localRotation.z * std::numbers::pi_v<float> / 180.f;
     const float cs = std::cos(radians), sn = std::sin(radians);
-    _localToParent = Affine2{cs * _localScale.x, sn * _localScale.x, -sn * _localScale.y, cs * _localScale.y,
-                             pos.x, pos.y};
+    _localToParent =
+        Affine2{cs * _localScale.x, sn * _localScale.x, -sn * _localScale.y, cs * _localScale.y, pos.x, pos.y};
     _localToWorld = parent ? parent->Transform().LocalToWorld() * _localToParent : _localToParent;
     _cacheEpoch = g_epoch;
 }

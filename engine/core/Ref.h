@@ -17,8 +17,7 @@ public:
         if (target && !static_cast<Object*>(target)->IsDestroyed()) _link = static_cast<Object*>(target)->Link();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const {
         if (!_link || !_link->target) return nullptr;

@@ -9,15 +9,15 @@
 //
 // The second argument is the direct base class (Component for most); the table includes the base's fields
 // and methods. FIELDS and METHODS are optional. A method callable by name takes no argument or one (int,
-// float, double, bool, std::string, std::string_view, Node*, a component pointer, Ref<...>, or Argument) and must not be overloaded;
-// a method returning Routine is started on the component under its own name (StopRoutines(name) ends it).
-// Records (plain structs inside fields) use VELTO_RECORD(Name, FIELDS(...)).
+// float, double, bool, std::string, std::string_view, Node*, a component pointer, Ref<...>, or Argument) and must not
+// be overloaded; a method returning Routine is started on the component under its own name (StopRoutines(name) ends
+// it). Records (plain structs inside fields) use VELTO_RECORD(Name, FIELDS(...)).
 
 #include <cmath>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "engine/core/Argument.h"
@@ -123,7 +123,7 @@ struct ArgumentTo<Node*> {
     }
 };
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct ArgumentTo<T*> {
     static std::optional<T*> Convert(const Argument& a) {
         if (a.IsNone()) return nullptr;
@@ -175,7 +175,9 @@ MethodInfo MakeMethod(std::string_view name) {
     storedName = name;
     m.invoke = [](Component& component, void* self, const Argument& argument) -> bool {
         Owner* owner = static_cast<Owner*>(self);
-        auto call = [&](auto&&... params) -> decltype(auto) { return (owner->*Method)(std::forward<decltype(params)>(params)...); };
+        auto call = [&](auto&&... params) -> decltype(auto) {
+            return (owner->*Method)(std::forward<decltype(params)>(params)...);
+        };
         auto run = [&](auto&&... params) {
             if constexpr (std::is_same_v<typename Traits::Return, Routine>)
                 StartNamedRoutine(component, call(params...), storedName);
@@ -222,27 +224,33 @@ TypeInfo::SelfFn SelfFnFor() {
 #define VELTO_EXPAND2(...) VELTO_EXPAND1(VELTO_EXPAND1(VELTO_EXPAND1(VELTO_EXPAND1(__VA_ARGS__))))
 #define VELTO_EXPAND1(...) __VA_ARGS__
 #define VELTO_FOR_EACH(macro, ...) __VA_OPT__(VELTO_EXPAND(VELTO_FOR_EACH_HELPER(macro, __VA_ARGS__)))
-#define VELTO_FOR_EACH_HELPER(macro, a1, ...) macro(a1) __VA_OPT__(VELTO_FOR_EACH_AGAIN VELTO_PARENS(macro, __VA_ARGS__))
+#define VELTO_FOR_EACH_HELPER(macro, a1, ...) \
+    macro(a1) __VA_OPT__(VELTO_FOR_EACH_AGAIN VELTO_PARENS(macro, __VA_ARGS__))
 #define VELTO_FOR_EACH_AGAIN() VELTO_FOR_EACH_HELPER
 
 #define VELTO_FIELD_ENTRY(f) ::velto::detail::MakeField<VeltoSelf, &VeltoSelf::f>(#f),
 #define VELTO_METHOD_ENTRY(m) ::velto::detail::MakeMethod<VeltoSelf, &VeltoSelf::m>(#m),
-#define FIELDS(...) ::velto::detail::FieldList{{VELTO_FOR_EACH(VELTO_FIELD_ENTRY, __VA_ARGS__)}}
-#define METHODS(...) ::velto::detail::MethodList{{VELTO_FOR_EACH(VELTO_METHOD_ENTRY, __VA_ARGS__)}}
+#define FIELDS(...)                                        \
+    ::velto::detail::FieldList {                           \
+        { VELTO_FOR_EACH(VELTO_FIELD_ENTRY, __VA_ARGS__) } \
+    }
+#define METHODS(...)                                        \
+    ::velto::detail::MethodList {                           \
+        { VELTO_FOR_EACH(VELTO_METHOD_ENTRY, __VA_ARGS__) } \
+    }
 
-#define VELTO_COMPONENT(Class, BaseClass, ...)                                                             \
-public:                                                                                                    \
-    using VeltoSelf = Class;                                                                               \
-    static const ::velto::TypeInfo& StaticType() {                                                         \
-        static_assert(std::is_base_of_v<BaseClass, Class>, #Class " does not derive " #BaseClass);         \
-        static const ::velto::TypeInfo info(#Class, &BaseClass::StaticType(),                              \
-                                            ::velto::detail::CreateFnFor<Class>(),                         \
-                                            ::velto::detail::SelfFnFor<Class>() __VA_OPT__(, ) __VA_ARGS__); \
-        return info;                                                                                       \
-    }                                                                                                      \
-    const ::velto::TypeInfo& Type() const override { return StaticType(); }                               \
-                                                                                                           \
-private:                                                                                                   \
+#define VELTO_COMPONENT(Class, BaseClass, ...)                                                                       \
+public:                                                                                                              \
+    using VeltoSelf = Class;                                                                                         \
+    static const ::velto::TypeInfo& StaticType() {                                                                   \
+        static_assert(std::is_base_of_v<BaseClass, Class>, #Class " does not derive " #BaseClass);                   \
+        static const ::velto::TypeInfo info(#Class, &BaseClass::StaticType(), ::velto::detail::CreateFnFor<Class>(), \
+                                            ::velto::detail::SelfFnFor<Class>() __VA_OPT__(, ) __VA_ARGS__);         \
+        return info;                                                                                                 \
+    }                                                                                                                \
+    const ::velto::TypeInfo& Type() const override { return StaticType(); }                                          \
+                                                                                                                     \
+private:                                                                                                             \
     inline static const bool _veltoRegistered = ::velto::TypeRegistry::Add(StaticType())
 
 #define VELTO_RECORD(Class, ...)                                                  \

@@ -47,7 +47,9 @@ void RoutineWait::RealtimeSeconds(double seconds) {
     RoutineScheduler::PushTimed(_scheduler->_realtime, {_task->until, _task->order, id});
 }
 
-void RoutineWait::NextFrame() { _scheduler->_nextFrame.push_back(_scheduler->BeginWait(*_task, detail::WaitKind::Frame)); }
+void RoutineWait::NextFrame() {
+    _scheduler->_nextFrame.push_back(_scheduler->BeginWait(*_task, detail::WaitKind::Frame));
+}
 
 void RoutineWait::Until(const std::function<bool()>* predicate) {
     const auto id = _scheduler->BeginWait(*_task, detail::WaitKind::Predicate);

@@ -64,7 +64,7 @@ private:
     double _now = 0;
     double _unscaledNow = 0;
 
-    std::vector<TimedEntry> _timed;     // min-heaps by time
+    std::vector<TimedEntry> _timed;  // min-heaps by time
     std::vector<TimedEntry> _realtime;
     std::vector<detail::WakeEntry> _nextFrame;
     std::vector<detail::WakeEntry> _thisFrame;

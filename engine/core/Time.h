@@ -11,7 +11,7 @@ public:
     static float UnscaledDeltaTime();  // this frame's step, real
     static double Now();               // scaled seconds since the engine started
     static double UnscaledNow();
-    static uint64_t FrameCount();      // frames stepped so far
+    static uint64_t FrameCount();  // frames stepped so far
     static float TimeScale();
     static void SetTimeScale(float scale);  // negative values read as 0
 };

@@ -31,8 +31,7 @@ const FieldInfo* RecordInfo::FindField(std::string_view name) const {
 TypeInfo::TypeInfo(std::string_view name, const TypeInfo* base, CreateFn create, SelfFn self)
     : _name(name), _base(base), _create(create), _self(self) {}
 
-TypeInfo::TypeInfo(std::string_view name, const TypeInfo* base, CreateFn create, SelfFn self,
-                   detail::FieldList fields)
+TypeInfo::TypeInfo(std::string_view name, const TypeInfo* base, CreateFn create, SelfFn self, detail::FieldList fields)
     : TypeInfo(name, base, create, self) {
     _fields = std::move(fields.fields);
 }
@@ -43,8 +42,8 @@ TypeInfo::TypeInfo(std::string_view name, const TypeInfo* base, CreateFn create,
     _methods = std::move(methods.methods);
 }
 
-TypeInfo::TypeInfo(std::string_view name, const TypeInfo* base, CreateFn create, SelfFn self,
-                   detail::FieldList fields, detail::MethodList methods)
+TypeInfo::TypeInfo(std::string_view name, const TypeInfo* base, CreateFn create, SelfFn self, detail::FieldList fields,
+                   detail::MethodList methods)
     : TypeInfo(name, base, create, self) {
     _fields = std::move(fields.fields);
     _methods = std::move(methods.methods);

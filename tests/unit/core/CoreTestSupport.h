@@ -51,9 +51,7 @@ protected:
     }
     void OnDisable() override { Events().push_back(Name() + ":OnDisable"); }
     void OnDestroy() override { Events().push_back(Name() + ":OnDestroy"); }
-    void OnApplicationFocus(bool focused) override {
-        Events().push_back(Name() + (focused ? ":Focus" : ":Blur"));
-    }
+    void OnApplicationFocus(bool focused) override { Events().push_back(Name() + (focused ? ":Focus" : ":Blur")); }
 
     VELTO_COMPONENT(Recorder, Component, METHODS(Ping));
 };

@@ -1,6 +1,6 @@
 // The frame: phase order, the main-thread queue, idle frames, the changed flag, random numbers.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -49,8 +49,8 @@ protected:
     }
     void Update() override { Phases().push_back("update"); }
     void LateUpdate() override {
-        Phases().push_back(Tween::IsTweening(GetNode()) && GetNode()->Transform().LocalScale().x > 1 ? "late after tween"
-                                                                                                      : "late");
+        Phases().push_back(
+            Tween::IsTweening(GetNode()) && GetNode()->Transform().LocalScale().x > 1 ? "late after tween" : "late");
     }
     VELTO_COMPONENT(PhaseProbe, Component, METHODS(OnTimer));
 };
@@ -70,8 +70,8 @@ TEST_F(CoreEngine, PhasesRunInFrameOrder) {
     Phases().clear();
     engine->Post([] { Phases().push_back("queue"); });
     engine->Step(0.016);
-    EXPECT_THAT(Phases(), ElementsAre("queue", "input", "timer", "routine", "update", "late after tween", "layout",
-                                      "render"));
+    EXPECT_THAT(Phases(),
+                ElementsAre("queue", "input", "timer", "routine", "update", "late after tween", "layout", "render"));
     EXPECT_NE(engine->GetSystem<PhaseSystem>(), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // Instantiate: deep copies of templates with references remapped into the copy.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/unit/core/CoreTestSupport.h"
 
@@ -22,9 +22,9 @@ public:
     std::string _name;
     int _number = 0;
     Color _tint;
-    Ref<Node> _photo;          // inside the row
-    Ref<Node> _page;           // outside the row
-    Ref<PlayerItem> _self;     // the row's own component
+    Ref<Node> _photo;       // inside the row
+    Ref<Node> _page;        // outside the row
+    Ref<PlayerItem> _self;  // the row's own component
     std::vector<Ref<Node>> _stats;
     std::vector<GameInfo> _games;
     SpritePtr _sprite;

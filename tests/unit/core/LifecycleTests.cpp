@@ -1,6 +1,6 @@
 // Object tree events: activation order, Start, enabled flag, reparenting, destroy timing, weak handles.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/unit/core/CoreTestSupport.h"
 
@@ -317,8 +317,8 @@ TEST_F(CoreLifecycle, ChildrenByIndexPathAndSiblingOrder) {
         const char* path;
         Node* expected;
     } cases[] = {
-        {"TextsPanel/TitleText", title}, {"TextsPanel/DateText", date}, {"TextsPanel", texts},
-        {"TextsPanel/Missing", nullptr}, {"Missing/TitleText", nullptr},  {"TitleText", nullptr},
+        {"TextsPanel/TitleText", title}, {"TextsPanel/DateText", date},  {"TextsPanel", texts},
+        {"TextsPanel/Missing", nullptr}, {"Missing/TitleText", nullptr}, {"TitleText", nullptr},
     };
     for (const auto& c : cases) EXPECT_EQ(item->Find(c.path), c.expected) << c.path;
 

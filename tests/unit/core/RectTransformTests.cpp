@@ -1,6 +1,6 @@
 // Layout rectangles: parent-relative rect, offsets, world corners and change hooks.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/unit/core/CoreTestSupport.h"
 

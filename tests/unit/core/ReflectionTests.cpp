@@ -1,6 +1,6 @@
 // Reflective tables: calls by name with one argument, base-class tables, loading fields from a source.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/unit/core/CoreTestSupport.h"
 #include "tests/unit/core/FakeSource.h"
@@ -119,8 +119,10 @@ TEST_F(CoreReflection, MethodsByNameConvertTheirOneArgument) {
         LogCapture log;
         standings->calls.clear();
         EXPECT_EQ(standings->CallMethod(c.method, c.argument), c.called) << c.method;
-        if (c.expected) EXPECT_THAT(standings->calls, ElementsAre(c.expected)) << c.method;
-        else EXPECT_TRUE(standings->calls.empty()) << c.method;
+        if (c.expected)
+            EXPECT_THAT(standings->calls, ElementsAre(c.expected)) << c.method;
+        else
+            EXPECT_TRUE(standings->calls.empty()) << c.method;
         EXPECT_EQ(log.lines.size(), c.called ? 0u : 1u) << c.method;
     }
 }
@@ -165,12 +167,11 @@ TEST_F(CoreReflection, FieldsLoadFromTheSourceInEveryKind) {
     EXPECT_TRUE(Load("_align", "middlecenter"));
     EXPECT_TRUE(Load("_title", "STANDINGS"));  // a base-class field
     EXPECT_TRUE(Load("_counts", Value::List({1, 2, 3})));
-    EXPECT_TRUE(Load("_participants",
-                     Value::List({Value::Map({{"teamCode", "BOS"}, {"score", 101}, {"logo", "@Row"}}),
-                                  Value::Map({{"teamCode", "LAL"}})})));
-    EXPECT_TRUE(Load("_onTap", Value::Map({{"target", "@Standings:Standings"},
-                                           {"method", "OpenTeam"},
-                                           {"object", "@Row:TeamItem"}})));
+    EXPECT_TRUE(Load("_participants", Value::List({Value::Map({{"teamCode", "BOS"}, {"score", 101}, {"logo", "@Row"}}),
+                                                   Value::Map({{"teamCode", "LAL"}})})));
+    EXPECT_TRUE(
+        Load("_onTap",
+             Value::Map({{"target", "@Standings:Standings"}, {"method", "OpenTeam"}, {"object", "@Row:TeamItem"}})));
     EXPECT_TRUE(context.problems.empty()) << context.problems.front();
 
     EXPECT_EQ(standings->_wins, 12);
@@ -221,9 +222,9 @@ TEST_F(CoreReflection, MalformedValuesAreReportedAndLeaveTheFieldAlone) {
         const char* field;
         Value value;
     } cases[] = {
-        {"_wins", "twelve"},       {"_wins", 1.5},          {"_tint", "#E00024F"},   {"_tint", "red"},
-        {"_offset", "1,2"},        {"_panel", "@Nowhere"},  {"_first", "@Row:Page"}, {"_logo", "missing.png"},
-        {"_align", "Diagonal"},    {"_counts", 3},          {"_nothing", 1},         {"_onTap", Value::Map({})},
+        {"_wins", "twelve"},    {"_wins", 1.5},         {"_tint", "#E00024F"},   {"_tint", "red"},
+        {"_offset", "1,2"},     {"_panel", "@Nowhere"}, {"_first", "@Row:Page"}, {"_logo", "missing.png"},
+        {"_align", "Diagonal"}, {"_counts", 3},         {"_nothing", 1},         {"_onTap", Value::Map({})},
     };
     for (const auto& c : cases) {
         context.problems.clear();

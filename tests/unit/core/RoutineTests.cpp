@@ -1,6 +1,6 @@
 // Routines: ownership and abandonment, waits, nested routines and futures.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/unit/core/CoreTestSupport.h"
 
@@ -282,7 +282,7 @@ TEST_F(CoreRoutine, HandlesStayValidToQueryAfterTheRoutineEnds) {
     Run(2);
     EXPECT_FALSE(d->IsRunning(handle));
     const RoutineHandle next = d->StartRoutine(d->Frames(5));  // may reuse the slot
-    d->StopRoutine(handle);                                      // the old handle must not stop it
+    d->StopRoutine(handle);                                    // the old handle must not stop it
     EXPECT_TRUE(d->IsRunning(next));
 }
 

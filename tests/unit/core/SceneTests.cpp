@@ -1,9 +1,9 @@
 // Scene loading, objects kept across loads and the "first instance wins" services.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
-#include <map>
 #include <functional>
+#include <map>
 
 #include "tests/unit/core/CoreTestSupport.h"
 

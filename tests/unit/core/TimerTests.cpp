@@ -1,6 +1,6 @@
 // Timers: one-shot and repeating calls by name, owned by a component, in scaled time.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/unit/core/CoreTestSupport.h"
 

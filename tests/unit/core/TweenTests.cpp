@@ -1,6 +1,6 @@
 // Scale tweens (replacement, drop and equal-target rules, options), easing curves and colour fades.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/unit/core/CoreTestSupport.h"
 
@@ -41,8 +41,9 @@ protected:
 
 TEST_F(CoreTween, ReachesTheTargetExactlyThenCallsTheHandlerOnce) {
     node->Transform().SetLocalScale({0, 1, 1});
-    Tween::ScaleTo(node, {{"scale", Vector3(1, 1, 1)}, {"time", 1.0f}, {"easetype", "linear"},
-                          {"oncomplete", "OnOpenTweenComplete"}});
+    Tween::ScaleTo(
+        node,
+        {{"scale", Vector3(1, 1, 1)}, {"time", 1.0f}, {"easetype", "linear"}, {"oncomplete", "OnOpenTweenComplete"}});
     engine->Step(0.5);
     EXPECT_NEAR(Scale().x, 0.5f, 1e-5);
     EXPECT_TRUE(panel->calls.empty());
@@ -90,8 +91,8 @@ TEST_F(CoreTween, OptionKeysIgnoreCaseAndDefaultsApply) {
         Vector3 target;
         double takes;  // seconds until it lands
     } cases[] = {
-        {{{"X", 0.f}}, {0, 1, 1}, 1.0},                                  // time defaults to 1
-        {{{"y", 0}, {"Z", 2}, {"TIME", 0.5f}}, {1, 0, 2}, 0.5},          // missing axes keep their value
+        {{{"X", 0.f}}, {0, 1, 1}, 1.0},                                              // time defaults to 1
+        {{{"y", 0}, {"Z", 2}, {"TIME", 0.5f}}, {1, 0, 2}, 0.5},                      // missing axes keep their value
         {{{"Scale", Vector3(2, 2, 2)}, {"x", 5}, {"Time", 0.25}}, {2, 2, 2}, 0.25},  // "scale" wins over axes
     };
     for (const auto& c : cases) {
@@ -118,8 +119,8 @@ TEST_F(CoreTween, TheHandlerGoesToTheCompletionTarget) {
     Node* manager = Root("PageManager");
     auto* receiver = manager->AddComponent<Panel>();
     receiver->watched = node;
-    Tween::ScaleTo(node, {{"y", 0}, {"time", 0.15f}, {"oncomplete", "OnCloseTweenComplete"},
-                          {"oncompletetarget", manager}});
+    Tween::ScaleTo(node,
+                   {{"y", 0}, {"time", 0.15f}, {"oncomplete", "OnCloseTweenComplete"}, {"oncompletetarget", manager}});
     engine->Step(0.15);
     EXPECT_THAT(receiver->calls, ElementsAre("close@1,0,1"));
     EXPECT_TRUE(panel->calls.empty());
@@ -175,9 +176,10 @@ TEST(CoreEasing, ShapesOfTheClassicCurves) {
         Easing e;
         float t, value;
     } points[] = {
-        {Easing::linear, 0.3f, 0.3f},        {Easing::easeInQuad, 0.5f, 0.25f},  {Easing::easeOutQuad, 0.5f, 0.75f},
-        {Easing::easeInOutCubic, 0.5f, 0.5f}, {Easing::easeInCubic, 0.5f, 0.125f}, {Easing::easeOutExpo, 0.5f, 0.96875f},
-        {Easing::easeInOutSine, 0.5f, 0.5f},  {Easing::easeOutBounce, 0.5f, 0.765625f},
+        {Easing::linear, 0.3f, 0.3f},        {Easing::easeInQuad, 0.5f, 0.25f},
+        {Easing::easeOutQuad, 0.5f, 0.75f},  {Easing::easeInOutCubic, 0.5f, 0.5f},
+        {Easing::easeInCubic, 0.5f, 0.125f}, {Easing::easeOutExpo, 0.5f, 0.96875f},
+        {Easing::easeInOutSine, 0.5f, 0.5f}, {Easing::easeOutBounce, 0.5f, 0.765625f},
     };
     for (const auto& p : points) EXPECT_NEAR(Ease(p.e, p.t), p.value, 1e-4) << EnumName(p.e);
 
