@@ -1,0 +1,12 @@
+#include "engine/ui/Button.h"
+
+namespace velto {
+
+void Button::Press() {
+    if (!IsInteractable()) return;
+    _onClick.Invoke();
+}
+
+void Button::OnPointerClick(PointerEventData&) { Press(); }
+
+}  // namespace velto
