@@ -1,6 +1,8 @@
 // Object tree events: activation order, Start, enabled flag, reparenting, destroy timing, weak handles.
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "tests/unit/core/CoreTestSupport.h"
 
@@ -34,6 +36,24 @@ public:
 };
 
 class CoreLifecycle : public CoreTest {};
+
+// Runs an action from one of its events, to change the tree while events are being raised.
+class Meddler : public Component {
+public:
+    std::function<void()> onEnable, onStart;
+
+protected:
+    void OnEnable() override {
+        Events().push_back(Name() + ":OnEnable");
+        if (onEnable) onEnable();
+    }
+    void OnDisable() override { Events().push_back(Name() + ":OnDisable"); }
+    void Start() override {
+        Events().push_back(Name() + ":Start");
+        if (onStart) onStart();
+    }
+    VELTO_COMPONENT(Meddler, Component);
+};
 
 TEST_F(CoreLifecycle, AddingALiveSubtreeRaisesAwakeAndOnEnableInTreeOrder) {
     auto panel = std::make_unique<Node>("Panel");
@@ -73,6 +93,31 @@ TEST_F(CoreLifecycle, SetActiveRaisesShownAndHiddenDownTheSubtreeBeforeReturning
     EXPECT_THAT(TakeEvents(), ElementsAre("Off:Awake", "Off:OnEnable"));
     page->SetActive(true);  // already active: nothing
     EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(CoreLifecycle, AShownHookThatHidesItsParentStopsTheRestOfTheActivation) {
+    Node* page = Root("Page");
+    page->SetActive(false);
+    page->AddComponent<Meddler>();
+    Node* first = page->CreateChild("First");
+    first->AddComponent<Meddler>()->onEnable = [page] { page->SetActive(false); };
+    page->CreateChild("Second")->AddComponent<Meddler>();
+    TakeEvents();
+
+    page->SetActive(true);
+    EXPECT_THAT(TakeEvents(), ElementsAre("Page:OnEnable", "First:OnEnable", "Page:OnDisable", "First:OnDisable"));
+    EXPECT_FALSE(page->ActiveSelf());
+    engine->Step(0.016);
+    EXPECT_TRUE(Events().empty()) << "nothing hidden starts";
+}
+
+TEST_F(CoreLifecycle, AStartThatDestroysAnotherNewComponentKeepsThatOneFromStarting) {
+    Node* a = Root("A");
+    Node* b = Root("B");
+    a->AddComponent<Meddler>()->onStart = [b] { Destroy(b); };
+    b->AddComponent<Meddler>();
+    engine->Step(0.016);
+    EXPECT_THAT(TakeEvents(), ElementsAre("A:OnEnable", "B:OnEnable", "A:Start", "B:OnDisable"));
 }
 
 TEST_F(CoreLifecycle, StartRunsOnceBeforeTheFirstUpdateAfterTheFirstActivation) {
