@@ -128,12 +128,14 @@ public:
             node = Embed(std::string(prefabName), file, path, depth);
             if (!node) return nullptr;
             if (!name.empty()) node->SetName(name);
+            if (auto overrides = object["overrides"]; !overrides.error()) ReadOverrides(*node, overrides.value(), file, path, scope);
         } else {
             node = std::make_unique<Node>(name);
         }
 
         for (auto [key, value] : object) {
             if (key == "name" || key == "prefab" || key == "comment" || key.starts_with("//")) continue;
+            if (key == "overrides" && object["prefab"].error() == simdjson::SUCCESS) continue;
             if (key == "tag") {
                 std::string_view tag;
                 if (value.get_string().get(tag)) Error(file, path, "tag", "expected a text");
@@ -420,6 +422,54 @@ private:
         vec2("offsetMax", [&](Vector2 v) { t.SetOffsetMax(v); });
         vec3("scale", [&](Vector3 v) { t.SetLocalScale(v); });
         vec3("rotation", [&](Vector3 v) { t.SetLocalRotation(v); });
+    }
+
+    // {"Child/Path:Type": {FIELD: VALUE}}: field values of components inside an embedded prefab ("" or "."
+    // is its root), loaded after the prefab's own values.
+    void ReadOverrides(Node& node, dom::element json, const std::string& file, const std::string& path,
+                       LoadScope* scope) {
+        dom::object overrides;
+        if (json.get_object().get(overrides)) {
+            Error(file, path, "overrides", "expected an object");
+            return;
+        }
+        for (auto [key, fields] : overrides) {
+            const std::string where = "overrides." + std::string(key);
+            const size_t colon = key.rfind(':');
+            if (colon == std::string_view::npos) {
+                Error(file, path, where, "expected \"Path:Type\"");
+                continue;
+            }
+            const std::string_view childPath = key.substr(0, colon);
+            Node* target = childPath.empty() || childPath == "." ? &node : node.Find(childPath);
+            if (!target) {
+                Error(file, path, where, "no object " + Quote(childPath) + " in the prefab");
+                continue;
+            }
+            const TypeInfo* type = TypeRegistry::Find(key.substr(colon + 1));
+            Component* component = nullptr;
+            for (size_t i = 0; type && i < target->ComponentCount() && !component; ++i)
+                if (target->ComponentAt(i)->Type().IsA(*type)) component = target->ComponentAt(i);
+            if (!component) {
+                Error(file, path, where, "no component " + Quote(key.substr(colon + 1)) + " there");
+                continue;
+            }
+            dom::object values;
+            if (fields.get_object().get(values)) {
+                Error(file, path, where, "expected an object of field values");
+                continue;
+            }
+            const std::string targetPath = childPath.empty() || childPath == "." ? path : path + "/" + std::string(childPath);
+            for (auto [field, value] : values) {
+                if (!component->Type().FindField(field)) {
+                    Error(file, targetPath, std::string(field),
+                          std::string(component->Type().Name()) + " has no field " + Quote(field));
+                    continue;
+                }
+                _pending.push_back(
+                    PendingField{component, &component->Type(), std::string(field), value, scope, target, file, targetPath});
+            }
+        }
     }
 
     void ReadComponents(Node& node, dom::element json, const std::string& file, const std::string& path,

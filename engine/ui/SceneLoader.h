@@ -6,8 +6,8 @@
 //   assets/scenes/NAME.json   {"roots": [OBJECT, ...]}
 //   assets/prefabs/NAME.json  OBJECT   (NAME may hold folders: "showcase/Row")
 // OBJECT: {"name", "tag", "active", "rect": {...}, "components": [{"type": "Text", "enabled": true, FIELD: VALUE,
-// ...}], "children": [OBJECT, ...]} or {"prefab": "NAME", "name", "active", "rect"} to embed a prefab (the
-// given keys override the prefab's own).
+// ...}], "children": [OBJECT, ...]} or {"prefab": "NAME", "name", "active", "rect", "overrides": {"Child/Path:Type":
+// {FIELD: VALUE}}} to embed a prefab (the given keys override the prefab's own; "" or "." is the prefab's root).
 // rect: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "offsetMin", "offsetMax" ([x, y]),
 // "scale", "rotation" ([x, y, z]), "stretch": true (anchors 0..1, offsets 0: covers the parent).
 // Values: numbers, strings, true/false, colours "#RRGGBBAA"/"#RRGGBB", vectors [x, y(, z)], enum names,
