@@ -128,9 +128,9 @@ bool FieldTraits<Easing>::Load(Easing& to, const FieldSource& source) {
         return true;
     }
     if (auto number = source.GetNumber()) {
-        const int v = static_cast<int>(*number);
-        if (v >= 0 && static_cast<size_t>(v) < VeltoEnumNames(Easing{}).Count()) {
-            to = static_cast<Easing>(v);
+        const double n = *number;
+        if (n >= 0 && n < static_cast<double>(VeltoEnumNames(Easing{}).Count()) && n == static_cast<int>(n)) {
+            to = static_cast<Easing>(static_cast<int>(n));
             return true;
         }
     }

@@ -108,9 +108,10 @@ struct FieldTraits<T> : PlainFieldCopy<T> {
             return source.Fail("unknown name \"" + *text + "\"");
         }
         if (auto number = source.GetNumber()) {
-            const int v = static_cast<int>(*number);
-            if (v >= 0 && static_cast<size_t>(v) < VeltoEnumNames(T{}).Count()) {
-                to = static_cast<T>(v);
+            // Range first: casting a huge or fractional number to int is not meaningful.
+            const double n = *number;
+            if (n >= 0 && n < static_cast<double>(VeltoEnumNames(T{}).Count()) && n == static_cast<int>(n)) {
+                to = static_cast<T>(static_cast<int>(n));
                 return true;
             }
         }

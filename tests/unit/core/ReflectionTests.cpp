@@ -222,9 +222,11 @@ TEST_F(CoreReflection, MalformedValuesAreReportedAndLeaveTheFieldAlone) {
         const char* field;
         Value value;
     } cases[] = {
-        {"_wins", "twelve"},    {"_wins", 1.5},         {"_tint", "#E00024F"},   {"_tint", "red"},
-        {"_offset", "1,2"},     {"_panel", "@Nowhere"}, {"_first", "@Row:Page"}, {"_logo", "missing.png"},
-        {"_align", "Diagonal"}, {"_counts", 3},         {"_nothing", 1},         {"_onTap", Value::Map({})},
+        {"_wins", "twelve"},     {"_wins", 1.5},           {"_tint", "#E00024F"},
+        {"_tint", "red"},        {"_offset", "1,2"},       {"_panel", "@Nowhere"},
+        {"_first", "@Row:Page"}, {"_logo", "missing.png"}, {"_align", "Diagonal"},
+        {"_align", 1e300},       {"_align", 1.5},          {"_align", -1},
+        {"_counts", 3},          {"_nothing", 1},          {"_onTap", Value::Map({})},
     };
     for (const auto& c : cases) {
         context.problems.clear();
