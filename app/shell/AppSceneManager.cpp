@@ -5,6 +5,7 @@
 #include "app/shell/PageHooks.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshots.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
@@ -110,7 +111,13 @@ Routine AppSceneManager::_LoadScene(std::string sceneName) {
 // ---- prompts -------------------------------------------------------------------------------------------------
 
 void AppSceneManager::AddCloseAction(Node* button) {
-    (void)button;
+    if (!button) return;
+    if (auto* b = button->GetComponent<Button>()) {
+        Ref<AppSceneManager> self = this;
+        b->OnClick().AddListener([self] {
+            if (self) self->HidePrompt();
+        });
+    }
 }
 
 void AppSceneManager::DisplayPrompt(const std::string& title, const std::string& description, const std::string&,
@@ -130,6 +137,12 @@ void AppSceneManager::CreatePrompt(const std::string& title, const std::string& 
     SetText(texts ? texts->Child(1) : nullptr, description);
     if (!displaySignInButton) {
         if (Node* signIn = root->Child(2)) signIn->SetActive(false);
+    } else if (Node* signIn = root->Child(3); signIn && signIn->GetComponent<Button>()) {
+        Ref<AppSceneManager> self = this;
+        signIn->GetComponent<Button>()->OnClick().AddListener([self] {
+            if (auto* accounts = FindInScene<AccountHooks>()) accounts->DisplaySignInPage(true);
+            if (self) self->HidePrompt();
+        });
     }
     AddCloseAction(root->Child(1));
     if (autoDestroy) {

@@ -10,6 +10,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Memory.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Input.h"
 
 namespace velto {
 
@@ -64,6 +65,12 @@ void PageManager::Start() {
     for (int i = 0; i < static_cast<int>(_pages.size()); ++i) SetPageState(i, i == _startingPage);
 
     if (Util::GetAccountLogState() == 1) GetCurrentAccountDetails();
+}
+
+void PageManager::Update() {
+    // Only a phone has the hardware keys; its Menu key steps back as the Back key does.
+    if (Platform::Kind() != PlatformKind::Android) return;
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Menu)) Back();
 }
 
 void PageManager::CheckIfTheresAGame() {

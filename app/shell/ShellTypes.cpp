@@ -1,6 +1,7 @@
 #include "app/shell/ShellTypes.h"
 
 #include "app/net/VeltoWebRequest.h"
+#include "app/shell/ActiveSwitch.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppVersion.h"
 #include "app/shell/OverlayMenu.h"
@@ -9,12 +10,19 @@
 #include "app/shell/PageManager.h"
 #include "app/shell/SceneSwitcher.h"
 #include "app/shell/SplashScreen.h"
+#include "app/ui/ButtonHelper.h"
+#include "app/ui/CanvasControl.h"
 #include "app/ui/ContentSizeAdapter.h"
+#include "app/ui/DeviceOrientationChecker.h"
+#include "app/ui/Drag.h"
+#include "app/ui/GEOIPManager.h"
 #include "app/ui/GridLayoutElementFitter.h"
 #include "app/ui/IPhoneXCompat.h"
 #include "app/ui/LoadingAnimation.h"
+#include "app/ui/OpenLinkScript.h"
 #include "app/ui/RefreshIcon.h"
 #include "app/ui/RichTextFitter.h"
+#include "app/ui/ScrollRectSnap.h"
 #include "app/ui/SizeFitter.h"
 #include "app/ui/TextFitter.h"
 
@@ -22,12 +30,14 @@ namespace velto {
 
 void ShellTypes::Register() {
     for (const TypeInfo* type :
-         {&VeltoWebRequest::StaticType(), &AppSceneManager::StaticType(), &AppVersion::StaticType(),
+         {&VeltoWebRequest::StaticType(), &ActiveSwitch::StaticType(), &AppSceneManager::StaticType(), &AppVersion::StaticType(),
           &OverlayMenu::StaticType(), &OverlayMenuButton::StaticType(), &Page::StaticType(),
           &PageManager::StaticType(), &SceneSwitcher::StaticType(), &SplashScreen::StaticType(),
           &ContentSizeAdapter::StaticType(), &GridLayoutElementFitter::StaticType(), &IPhoneXCompat::StaticType(),
           &LoadingAnimation::StaticType(), &RefreshIcon::StaticType(), &RichTextFitter::StaticType(),
-          &SizeFitter::StaticType(), &TextFitter::StaticType()})
+          &SizeFitter::StaticType(), &TextFitter::StaticType(), &ButtonHelper::StaticType(),
+          &CanvasControl::StaticType(), &DeviceOrientationChecker::StaticType(), &Drag::StaticType(),
+          &GEOIPManager::StaticType(), &OpenLinkScript::StaticType(), &ScrollRectSnap::StaticType()})
         TypeRegistry::Add(*type);
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/AppSceneManager.h"
 
 #include "ShellFixture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -18,13 +19,13 @@ protected:
         WritePrefab("test/Prompt", R"({"name": "Prompt", "tag": "Prompt", "children": [{"name": "Root", "children": [
             {"name": "Texts", "children": [{"name": "Title", "components": [{"type": "Text"}]},
                                            {"name": "Description", "components": [{"type": "Text"}]}]},
-            {"name": "Close"},
+            {"name": "Close", "components": [{"type": "Image"}, {"type": "Button"}]},
             {"name": "SignIn"}]}]})");
         WritePrefab("test/RafflePrompt", R"({"name": "RafflePrompt", "tag": "Prompt", "children": [{"name": "Root", "children": [
             {"name": "Back"},
             {"name": "Message", "components": [{"type": "Text"}]},
             {"name": "Result", "components": [{"type": "Image"}]},
-            {"name": "Close"}]}]})");
+            {"name": "Close", "components": [{"type": "Image"}, {"type": "Button"}]}]}]})");
         WriteScene("Loading", Scene("Loading"));
         WriteScene("Other", Scene("Other"));
         LoadScene("Loading");
@@ -135,7 +136,8 @@ TEST_F(AppSceneManagerTest, PromptsFillTheirChildrenByPositionAndOneCloseRemoves
     EXPECT_EQ(Prompts(), 2u);
     EXPECT_EQ(raffle->SiblingIndex(), raffle->Parent()->ChildCount() - 1);  // newest on top
 
-    _scenes->HidePrompt();
+    // The close button of the older prompt closes both.
+    prompt->Find("Root/Close")->GetComponent<Button>()->Press();
     EXPECT_EQ(Prompts(), 0u);
     EXPECT_EQ(_scenes->PromptObject(), nullptr);
 

@@ -3,6 +3,7 @@
 #include "FakePages.h"
 #include "NavigatorScene.h"
 #include "ShellFixture.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
 namespace velto::testing {
@@ -265,6 +266,25 @@ TEST_F(PageManagerTest, ProfileOverlayFlagDropsAtOnceSoASecondBackGoesOn) {
     EXPECT_EQ(_nav->CurrentPage(), 0);
     Run(0.5);
     EXPECT_FALSE(Visible("Canvas/PlayerInfoPage"));
+}
+
+TEST_F(PageManagerTest, HardwareKeysStepBackOnlyOnAndroid) {
+    auto& events = EventSystem::Install(*_engine);
+    Start();
+    Run(0.1);
+    _nav->GoToPage(2);
+    _nav->GoToPage(3);
+    Platform::SetKind(PlatformKind::Desktop);
+    events.KeyDown(Key::Escape);
+    Run(1.0 / 60);
+    EXPECT_EQ(_nav->CurrentPage(), 3);
+    Platform::SetKind(PlatformKind::Android);
+    events.KeyDown(Key::Escape);
+    Run(1.0 / 60);
+    EXPECT_EQ(_nav->CurrentPage(), 2);
+    events.KeyDown(Key::Menu);
+    Run(1.0 / 60);
+    EXPECT_EQ(_nav->CurrentPage(), 0);
 }
 
 TEST_F(PageManagerTest, LinksAndStorePageGoThroughTheOpenerPolicy) {
