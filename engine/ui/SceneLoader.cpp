@@ -77,6 +77,7 @@ struct PendingField {
     Node* self;
     std::string file;
     std::string objectPath;
+    std::string site;  // where the file was embedded, for messages
 };
 
 class SceneFileReader {
@@ -181,10 +182,20 @@ public:
 
     void Error(const std::string& file, const std::string& objectPath, const std::string& field,
                const std::string& problem) {
+        ErrorAt(file, objectPath, field, problem, Site());
+    }
+    void ErrorAt(const std::string& file, const std::string& objectPath, const std::string& field,
+                 const std::string& problem, const std::string& site) {
         std::string line = file + ": object " + Quote(objectPath);
         if (!field.empty()) line += ", field " + Quote(field);
-        line += ": " + problem;
+        line += ": " + problem + site;
         _errors.push_back(std::move(line));
+    }
+    // " (embedded by FILE, object PATH)" for each prefab being expanded, innermost first.
+    std::string Site() const {
+        std::string out;
+        for (auto it = _sites.rbegin(); it != _sites.rend(); ++it) out += " (embedded by " + *it + ")";
+        return out;
     }
 
     std::vector<std::string>& Errors() { return _errors; }
@@ -277,7 +288,7 @@ private:
             return _reader._loader.ResolveAsset(kind, std::string(s));
         }
         void Report(std::string_view problem) const override {
-            _reader.Error(_field.file, _field.objectPath, _fieldPath, std::string(problem));
+            _reader.ErrorAt(_field.file, _field.objectPath, _fieldPath, std::string(problem), _field.site);
         }
 
     private:
@@ -326,10 +337,10 @@ private:
         std::string_view s;
         if (f.value.get_string().get(s) || !s.starts_with("@")) return;
         s.remove_prefix(1);
-        if (s == ".") return;
         if (const size_t colon = s.rfind(':'); colon != std::string_view::npos) s = s.substr(0, colon);
         const auto parts = SplitPath(s);
-        if (parts.empty()) return;
+        // Relative references to the object itself or its parent name no object of their own.
+        if (parts.empty() || parts.back() == "." || parts.back() == "..") return;
         const std::string expected = NamingRule::ObjectNameForField(f.key);
         if (parts.back() != expected)
             _namingWarnings.push_back(f.file + ": object " + Quote(f.objectPath) + ", field " + Quote(f.key) +
@@ -355,10 +366,12 @@ private:
         dom::element root;
         if (!ParseFile(prefabFile, text, root)) return nullptr;
         _embedding.push_back(name);
+        _sites.push_back(file + ", object " + Quote(path));
         LoadScope& scope = NewScope();
         scope.rootNameInFile = RootName(root);
         auto node = BuildObject(root, prefabFile, "", &scope, depth + 1);
         if (node) scope.roots.push_back(node.get());
+        _sites.pop_back();
         _embedding.pop_back();
         return node;
     }
@@ -375,7 +388,7 @@ private:
             Error(file, path, "rect", "expected an object");
             return;
         }
-        PendingField context{nullptr, nullptr, "rect", json, scope, &node, file, path};
+        PendingField context{nullptr, nullptr, "rect", json, scope, &node, file, path, Site()};
         RectTransform& t = node.Transform();
         auto vec2 = [&](std::string_view key, auto&& apply) {
             dom::element e;
@@ -467,7 +480,8 @@ private:
                     continue;
                 }
                 _pending.push_back(
-                    PendingField{component, &component->Type(), std::string(field), value, scope, target, file, targetPath});
+                    PendingField{component, &component->Type(), std::string(field), value, scope, target, file,
+                                 targetPath, Site()});
             }
         }
     }
@@ -518,7 +532,7 @@ private:
                     Error(file, path, std::string(key), std::string(typeName) + " has no field " + Quote(key));
                     continue;
                 }
-                _pending.push_back(PendingField{component, type, std::string(key), value, scope, &node, file, path});
+                _pending.push_back(PendingField{component, type, std::string(key), value, scope, &node, file, path, Site()});
             }
         }
     }
@@ -528,6 +542,7 @@ private:
     std::vector<std::unique_ptr<LoadScope>> _scopes;
     std::vector<PendingField> _pending;
     std::vector<std::string> _embedding;
+    std::vector<std::string> _sites;
     std::vector<std::string> _errors;
     std::vector<std::string> _namingWarnings;
 };
@@ -556,7 +571,8 @@ bool SceneFileLoader::ReadFile(const std::string& path, std::string& text) {
 
 namespace {
 
-void Finish(const std::vector<std::string>& errors, const std::vector<std::string>& warnings) {
+void Finish(const std::vector<std::string>& errors, const std::vector<std::string>& warnings, bool quiet) {
+    if (quiet) return;
     for (const std::string& w : warnings) Log::Warning("Naming rule: " + w);
     if (errors.empty()) return;
     std::string line = "Cannot load " + errors.front();
@@ -572,7 +588,7 @@ bool SceneFileLoader::LoadScene(const std::string& name, std::vector<std::unique
     if (!SafeAssetName(name) || !ReadFile(file, text)) {
         _errors = {file + ": object \"\": scene file not found"};
         _namingWarnings.clear();
-        Finish(_errors, {});
+        Finish(_errors, {}, _quiet);
         return false;
     }
     return LoadSceneText(text, file, roots);
@@ -607,7 +623,7 @@ bool SceneFileLoader::LoadSceneText(std::string_view json, const std::string& fi
     }
     _errors = std::move(reader.Errors());
     _namingWarnings = std::move(reader.NamingWarnings());
-    Finish(_errors, _namingWarnings);
+    Finish(_errors, _namingWarnings, _quiet);
     if (!_errors.empty()) return false;
     for (auto& node : built) roots.push_back(std::move(node));
     return true;
@@ -619,7 +635,7 @@ std::unique_ptr<Node> SceneFileLoader::LoadPrefab(const std::string& name) {
     if (!SafeAssetName(name) || !ReadFile(file, text)) {
         _errors = {file + ": object \"\": prefab file not found"};
         _namingWarnings.clear();
-        Finish(_errors, {});
+        Finish(_errors, {}, _quiet);
         return nullptr;
     }
     return LoadPrefabText(text, file);
@@ -639,7 +655,7 @@ std::unique_ptr<Node> SceneFileLoader::LoadPrefabText(std::string_view json, con
     }
     _errors = std::move(reader.Errors());
     _namingWarnings = std::move(reader.NamingWarnings());
-    Finish(_errors, _namingWarnings);
+    Finish(_errors, _namingWarnings, _quiet);
     if (!_errors.empty()) return nullptr;
     return node;
 }
@@ -654,7 +670,11 @@ Node* SceneFileLoader::Template(const std::string& name) {
     // A nested load must not replace the outer load's problem lists.
     auto errors = std::move(_errors);
     auto warnings = std::move(_namingWarnings);
+    // Its problems reach the log through the field that asked for it.
+    const bool quiet = _quiet;
+    _quiet = true;
     std::unique_ptr<Node> node = LoadPrefab(name);
+    _quiet = quiet;
     if (!node && !_errors.empty()) _templateErrors[name] = _errors.front();
     _errors = std::move(errors);
     _namingWarnings = std::move(warnings);

@@ -97,6 +97,7 @@ private:
     std::set<std::string> _reported;
     std::map<std::string, std::unique_ptr<Node>> _templates;
     std::map<std::string, std::string> _templateErrors;
+    bool _quiet = false;
     std::set<std::string> _loadingTemplates;  // guards against templates that contain themselves
     std::map<std::type_index, AssetResolver> _resolvers;
 };

@@ -40,6 +40,11 @@ void Scrollbar::SetDirection(ScrollbarDirection direction) {
     UpdateVisuals();
 }
 
+void Scrollbar::SetHandleRect(Node* handle) {
+    _handleRect = handle;
+    UpdateVisuals();
+}
+
 int Scrollbar::Axis() const {
     return _direction == ScrollbarDirection::LeftToRight || _direction == ScrollbarDirection::RightToLeft ? 0 : 1;
 }

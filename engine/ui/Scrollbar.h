@@ -20,6 +20,8 @@ public:
     void SetDirection(ScrollbarDirection direction);
     int Axis() const;                         // 0 = horizontal, 1 = vertical
     UiEvent<float>& OnValueChanged() { return _onValueChanged; }
+    Node* HandleRect() const { return _handleRect.get(); }
+    void SetHandleRect(Node* handle);
 
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
