@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InteractionTypes.h"
 
 namespace velto {
 namespace {
@@ -57,6 +58,7 @@ bool Contains(const std::vector<Key>& keys, Key key) { return std::find(keys.beg
 }  // namespace
 
 EventSystem& EventSystem::Install(Engine& engine) {
+    InteractionTypes::Register();
     if (EventSystem* existing = engine.GetSystem<EventSystem>()) return *existing;
     return engine.AddSystem<EventSystem>(engine);
 }

@@ -1,0 +1,18 @@
+#include "engine/ui/InteractionTypes.h"
+
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Selectable.h"
+
+namespace velto {
+
+void InteractionTypes::Register() {
+    // Static libraries drop object files nothing refers to; naming each type here keeps them registered.
+    for (const TypeInfo* type : {&Button::StaticType(), &Scrollbar::StaticType(), &ScrollRect::StaticType(),
+                                 &Selectable::StaticType()})
+        TypeRegistry::Add(*type);
+}
+
+}  // namespace velto

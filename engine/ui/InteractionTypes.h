@@ -1,0 +1,13 @@
+#pragma once
+// Registers the input-side component types (buttons, input fields, scroll views, pagers) by name, so scene
+// files can create them even when no code of the program includes their headers. Safe to call more than once;
+// EventSystem::Install calls it.
+
+namespace velto {
+
+class InteractionTypes {
+public:
+    static void Register();
+};
+
+}  // namespace velto
