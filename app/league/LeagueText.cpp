@@ -157,6 +157,20 @@ std::string LeagueText::Initial(std::string_view text) {
     return out;
 }
 
+std::string LeagueText::IndexLetter(std::string_view text) {
+    std::string initial = Initial(text);
+    if (initial.empty() || CurrentCollation().locale) return initial;
+    size_t i = 0;
+    bool valid = true;
+    const char32_t cp = NextCodePoint(initial, i, valid);
+    const char32_t lower = ToLower(cp);
+    if (valid && lower >= kFoldFirst && lower < kFoldEnd) {
+        const char* base = kLatinFold[lower - kFoldFirst];
+        if (base[0] && !base[1]) return std::string(1, static_cast<char>(ToUpper(static_cast<unsigned char>(base[0]))));
+    }
+    return initial;
+}
+
 std::wstring LeagueText::SortKey(std::string_view text) {
     const Collation& collation = CurrentCollation();
     if (collation.locale) {

@@ -14,6 +14,10 @@ public:
     // The upper-case first code point, or empty for an empty text.
     static std::string Initial(std::string_view text);
 
+    // The letter a name is filed under in an index: the upper-case first code point; in the built-in order
+    // an accented Latin letter files under its base letter ("Émile" under "E"), where that order puts it.
+    static std::string IndexLetter(std::string_view text);
+
     // A key whose plain comparison is the culture's alphabetical order: letters first without accents or
     // case ("Émile" before "Fabre", "adams" before "Zed"), then accents, then case (lower before upper).
     // With a culture locale that has collation rules (the desktop host's user locale) those rules decide.

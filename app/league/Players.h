@@ -1,0 +1,113 @@
+#pragma once
+// The players page: every player of the league by family name under one letter header per initial, narrowed
+// to one team by the team tabs or to the names that contain a typed text. Filters only show and hide the
+// rows built from the last reply; hiding the page drops them, so every showing fetches afresh.
+//
+// Sections: showing and hiding · building the list · filters and search · views
+
+#include <string>
+#include <vector>
+
+#include "app/league/PlayerItem.h"
+#include "app/league/PlayerItemInfo.h"
+#include "app/league/PlayerSort.h"
+#include "app/league/PlayersTabButton.h"
+#include "app/league/TeamsTab.h"
+#include "app/shell/Page.h"
+#include "engine/core/Core.h"
+
+namespace velto {
+
+class Players final : public Page {
+public:
+    // Players without a family name are listed last, under this header.
+    static constexpr const char* NO_INITIAL = "#";
+
+    void InitializeTeamTabs();
+    void GetAllPlayers();
+    Routine _GetAllPlayers(std::string url);
+    void OnTextDownloaded(const std::string& text);
+    void ResizePlayerSortObjects();
+
+    void GetPlayersByTeamTab(TeamsTab* teamsTab);
+    void GetPlayersByTeamName(const std::string& teamCode);
+    void UpdateSorting();
+    // Reads the search field; bound to every change of its text.
+    void SearchPlayerByName();
+    void SearchPlayers(const std::string& text);
+
+    void GoToPlayersList();
+    void GoToPlayerInfo();
+    void LoadPlayersList() { GoToPlayersList(); }
+    void LoadPlayerInfo() { GoToPlayerInfo(); }
+    void GoToPlayerBio();
+    void GoToVideos();
+    void GoToGallery();
+
+    void ReleaseAllPlayers();
+
+    // What the page holds now, for tests and benchmarks.
+    bool PlayersInitialized() const { return _playersInitialized; }
+    const std::vector<Ref<PlayerItem>>& PlayerObjects() const { return _playersObjects; }
+    const std::vector<Ref<PlayerSort>>& PlayerSortObjects() const { return _playerSortObjects; }
+    const std::vector<Ref<TeamsTab>>& TeamTabs() const { return _teamsTab; }
+    bool IsInPlayersList() const { return _isInPlayersList; }
+
+    // The order the list shows: by family name in the culture's order, document order among equals, players
+    // without a family name last.
+    static std::vector<PlayerItemInfo> SortedForList(std::vector<PlayerItemInfo> players);
+    // The header a family name goes under.
+    static std::string HeaderLetter(const std::string& familyName);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct RowKey {
+        std::string name;     // upper-case family name, blank, upper-case given name
+        std::string initial;  // the header letter
+        std::string teamCode;
+    };
+
+    void ShowRow(size_t index, bool shown);
+    void AddActiveInitial(const std::string& initial);
+    void SetTabs(const TeamsTab* active);
+    void SetViewTab(int index);
+
+    // Layout
+    std::string _playersUrl;
+    Ref<Node> _parent;
+    Ref<Node> _playerSortTemplate;
+    Ref<Node> _playerItemTemplate;
+    Ref<Node> _teamsTabParent;
+    Ref<Node> _searchInputField;
+    Ref<Node> _searchButton;
+    Ref<Node> _backButton;
+    Ref<Node> _playersList;
+    Ref<PlayersTabButton> _bioTab, _videosTab, _galleryTab;
+    Ref<Node> _bioPage, _videosPage, _galleryPage;
+
+    // State
+    std::vector<Ref<PlayerItem>> _playersObjects;
+    std::vector<RowKey> _rowKeys;  // one per row, same order
+    std::vector<Ref<PlayerSort>> _playerSortObjects;
+    std::vector<std::string> _activePlayersFirstLetter;
+    std::vector<Ref<TeamsTab>> _teamsTab;
+    bool _isTeamsTabInitialized = false;
+    bool _playersInitialized = false;
+    bool _isPlayersListLoaded = false;
+    bool _isFetching = false;
+    bool _isInPlayersList = false;
+
+    VELTO_COMPONENT(Players, Page,
+                    FIELDS(_playersUrl, _parent, _playerSortTemplate, _playerItemTemplate, _teamsTabParent,
+                           _searchInputField, _searchButton, _backButton, _playersList, _bioTab, _videosTab,
+                           _galleryTab, _bioPage, _videosPage, _galleryPage),
+                    METHODS(InitializeTeamTabs, GetAllPlayers, OnTextDownloaded, ResizePlayerSortObjects,
+                            GetPlayersByTeamTab, GetPlayersByTeamName, UpdateSorting, SearchPlayerByName,
+                            SearchPlayers, GoToPlayersList, GoToPlayerInfo, LoadPlayersList, LoadPlayerInfo,
+                            GoToPlayerBio, GoToVideos, GoToGallery, ReleaseAllPlayers));
+};
+
+}  // namespace velto

@@ -1,0 +1,184 @@
+// The players page against scripted documents: order, letter headers, team filter, search, failures and
+// the rows' lifetime.
+
+#include "PlayersFixture.h"
+
+namespace velto::testing {
+namespace {
+
+constexpr int PLAYERS_PAGE = 3;
+
+std::string Player(int id, const std::string& family, const std::string& given, const std::string& team) {
+    return R"({"personId": )" + std::to_string(id) + R"(, "lastName": ")" + family + R"(", "firstName": ")" + given +
+           R"(", "teamCode": ")" + team + R"(", "jersey_number": "7", "position": "G", "photo": ""})";
+}
+
+std::string League() {
+    return R"({"Players": [)" + Player(1, "Smith", "John", "AAA") + "," + Player(2, "adams", "Zoe", "AAA") + "," +
+           Player(3, "Adams", "Bob", "BBB") + "," + Player(4, "Smith", "Anna", "AAA") + "," +
+           R"({"personId": 5, "firstName": "Nene", "teamCode": "AAA"},)" + Player(6, "Brown", "Lee", "BBB") + "," +
+           Player(7, "Ñúñez", "Carlos", "AAA") + "]}";
+}
+
+class PlayersPageTest : public LeagueFixture {
+protected:
+    void Open(const std::string& document, const std::vector<std::string>& tabs = {"AAA", "BBB"}) {
+        Http().Script(PLAYERS_URL, {.body = document});
+        LoadMain(tabs);
+        _pages->GoToPage(PLAYERS_PAGE);
+        Run(0.1);
+        _page = PageAt<Players>(PLAYERS_PAGE);
+        ASSERT_NE(_page, nullptr);
+    }
+    Node* List() const { return _page->GetNode()->Find("PlayersList/Parent"); }
+    std::vector<std::string> Shown() const { return ShownChildren(List()); }
+    TeamsTab* Tab(const std::string& code) const {
+        return _page->GetNode()->Find("TeamsTabParent/" + code)->GetComponent<TeamsTab>();
+    }
+
+    Players* _page = nullptr;
+};
+
+TEST_F(PlayersPageTest, BuildsRowsByFamilyNameUnderOneHeaderPerInitialAndShowsTheFirstTeam) {
+    Open(League());
+    ASSERT_TRUE(_page->PlayersInitialized());
+    std::vector<std::string> all;
+    for (size_t i = 0; i < List()->ChildCount(); ++i) all.push_back(List()->Child(i)->Name());
+    // Lower-case "adams" files under "A" with "Adams" and comes first; "Ñúñez" files under "N"; the two
+    // Smiths keep document order; the player without a family name comes last under "#".
+    EXPECT_EQ(all, (std::vector<std::string>{"A", "ADAMS ZOE", "ADAMS BOB", "B", "BROWN LEE", "N", "ÑÚÑEZ CARLOS", "S",
+                                             "SMITH JOHN", "SMITH ANNA", "#", " NENE"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "ADAMS ZOE", "N", "ÑÚÑEZ CARLOS", "S", "SMITH JOHN",
+                                                 "SMITH ANNA", "#", " NENE"}));
+    EXPECT_TRUE(Tab("AAA")->IsActive());
+    EXPECT_FALSE(Tab("BBB")->IsActive());
+    EXPECT_EQ(TextOf(List(), "A/Letter"), "A");
+    EXPECT_EQ(TextOf(List(), "SMITH JOHN/PlayerName"), "SMITH\nJOHN\n");
+    EXPECT_EQ(TextOf(List(), "SMITH JOHN/PlayerPositionAndNumber"), "#7 G");
+    // Headers take a thirtieth of the screen height.
+    EXPECT_FLOAT_EQ(List()->Find("A")->GetComponent<LayoutElement>()->MinHeight(), 960.f / 30.f);
+}
+
+TEST_F(PlayersPageTest, TeamTabsFilterByTheirObjectNameAndHideEmptyHeaders) {
+    Open(League(), {"AAA", "BBB", "ZZZ"});
+    _page->GetPlayersByTeamTab(Tab("BBB"));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "ADAMS BOB", "B", "BROWN LEE"}));
+    EXPECT_TRUE(Tab("BBB")->IsActive());
+    EXPECT_FALSE(Tab("AAA")->IsActive());
+    _page->GetPlayersByTeamTab(Tab("ZZZ"));
+    EXPECT_TRUE(Shown().empty());
+    // Codes compare exactly.
+    _page->GetPlayersByTeamName("aaa");
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(PlayersPageTest, SearchMatchesAnyPartOfTheNameAndClearingItReturnsToTheFirstTab) {
+    Open(League());
+    _page->SearchPlayers("lee");  // a given name only: listed under the family name's header
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"B", "BROWN LEE"}));
+    EXPECT_FALSE(Tab("AAA")->IsActive());
+    _page->SearchPlayers("a");  // one letter: everyone whose names contain it, across teams
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "ADAMS ZOE", "ADAMS BOB", "N", "ÑÚÑEZ CARLOS", "S", "SMITH ANNA"}));
+    _page->SearchPlayers("ñú");  // upper-cased by code point, so accented text matches
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"N", "ÑÚÑEZ CARLOS"}));
+    _page->SearchPlayers("");
+    EXPECT_TRUE(Tab("AAA")->IsActive());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "ADAMS ZOE", "N", "ÑÚÑEZ CARLOS", "S", "SMITH JOHN",
+                                                 "SMITH ANNA", "#", " NENE"}));
+}
+
+TEST_F(PlayersPageTest, ALayoutWithoutTeamTabsListsEveryone) {
+    Open(League(), {});
+    EXPECT_EQ(Shown().size(), 12u);
+    _page->SearchPlayers("smith");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"S", "SMITH JOHN", "SMITH ANNA"}));
+    _page->SearchPlayers("");
+    EXPECT_EQ(Shown().size(), 12u);
+}
+
+TEST_F(PlayersPageTest, AnEmptyDocumentBuildsAnEmptyListAndStillChoosesTheFirstTab) {
+    Open(R"({"Players": []})");
+    EXPECT_TRUE(_page->PlayersInitialized());
+    EXPECT_EQ(List()->ChildCount(), 0u);
+    EXPECT_TRUE(Tab("AAA")->IsActive());
+}
+
+TEST_F(PlayersPageTest, AFailedOrUnreadableReplyBuildsNothingAndTheNextShowingFetchesAgain) {
+    for (const ScriptedHttp::Answer& answer : {ScriptedHttp::Answer{.status = 500}, ScriptedHttp::Answer{.body = "<html>"}}) {
+        Http().Script(PLAYERS_URL, answer);
+        if (!_pages) LoadMain();
+        const int before = RequestsOf(PLAYERS_URL);
+        _pages->GoToPage(PLAYERS_PAGE);
+        Run(0.1);
+        _page = PageAt<Players>(PLAYERS_PAGE);
+        EXPECT_EQ(RequestsOf(PLAYERS_URL), before + 1);
+        EXPECT_FALSE(_page->PlayersInitialized());
+        EXPECT_EQ(List()->ChildCount(), 0u);
+        _page->GetPlayersByTeamTab(Tab("AAA"));  // finds nothing to filter
+        EXPECT_FALSE(Tab("AAA")->IsActive());
+        _pages->GoToPage(0);
+        Run(0.1);
+    }
+}
+
+TEST_F(PlayersPageTest, HidingThePageDropsTheRowsAndAReplyStillOnItsWay) {
+    Http().Script(PLAYERS_URL, {.body = League(), .hold = true});
+    LoadMain();
+    _pages->GoToPage(PLAYERS_PAGE);
+    Run(0.1);
+    _page = PageAt<Players>(PLAYERS_PAGE);
+    _page->GetAllPlayers();  // asked again while the first reply is on its way: no second request
+    EXPECT_EQ(RequestsOf(PLAYERS_URL), 1);
+    _pages->GoToPage(0);
+    _pages->GoToPage(PLAYERS_PAGE);
+    Run(0.1);
+    EXPECT_EQ(RequestsOf(PLAYERS_URL), 2);
+    Http().Release(PLAYERS_URL);
+    Run(0.1);
+    // Only the reply of the current showing builds, once.
+    EXPECT_EQ(List()->ChildCount(), 12u);
+    EXPECT_EQ(_page->PlayerObjects().size(), 7u);
+
+    _pages->GoToPage(0);
+    Run(0.1);
+    EXPECT_FALSE(_page->PlayersInitialized());
+    EXPECT_EQ(List()->ChildCount(), 0u);
+    EXPECT_TRUE(_page->PlayerObjects().empty());
+}
+
+TEST_F(PlayersPageTest, ViewsShowTheListOrThePlayerAndExactlyOneTab) {
+    Open(League());
+    Node* page = _page->GetNode();
+    _page->GoToPlayerInfo();
+    EXPECT_FALSE(page->Find("PlayersList")->ActiveSelf());
+    EXPECT_FALSE(page->Find("SearchInputField")->ActiveSelf());
+    _page->GoToPlayersList();
+    EXPECT_TRUE(page->Find("PlayersList")->ActiveSelf());
+    EXPECT_FALSE(page->Find("BackButton")->ActiveSelf());
+    _page->GoToGallery();
+    EXPECT_EQ(ShownChildren(page), (std::vector<std::string>{"TeamsTabParent", "PlayersList", "SearchButton",
+                                                             "SearchInputField", "BioTab", "VideosTab", "GalleryTab",
+                                                             "GalleryPage"}));
+    EXPECT_TRUE(page->Find("GalleryTab")->GetComponent<PlayersTabButton>()->IsActive());
+    EXPECT_FALSE(page->Find("BioTab")->GetComponent<PlayersTabButton>()->IsActive());
+}
+
+TEST(PlayersOrder, ManyPlayersSortStablyWithTheNamelessLast) {
+    std::vector<PlayerItemInfo> players;
+    const char* names[] = {"Öberg", "", "oberg", "Oberg", "Zed", "émile", "Evans", "Eaton"};
+    for (int i = 0; i < 8; ++i) {
+        PlayerItemInfo p;
+        p._id = i;
+        p._familyName = names[i];
+        players.push_back(p);
+    }
+    std::vector<int> ids;
+    for (const PlayerItemInfo& p : Players::SortedForList(players)) ids.push_back(p._id);
+    // Eaton, émile, Evans (accents do not split the E's); oberg, Oberg, Öberg; Zed; the nameless.
+    EXPECT_EQ(ids, (std::vector<int>{7, 5, 6, 2, 3, 0, 4, 1}));
+    EXPECT_EQ(Players::HeaderLetter("émile"), "E");
+    EXPECT_EQ(Players::HeaderLetter(""), "#");
+}
+
+}  // namespace
+}  // namespace velto::testing
