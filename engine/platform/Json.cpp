@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include <simdjson.h>
@@ -30,17 +32,74 @@ public:
     // Text offsets with this bit set are in `unescaped`, others in `input`.
     static constexpr uint32_t UNESCAPED = 0x80000000u;
 
-    explicit JsonDocument(std::string_view text) : input(text) {}
+    struct Buffers {
+        std::vector<char> input;  // the text followed by simdjson's zeroed padding
+        std::string unescaped;
+        std::vector<Node> nodes;
+        std::vector<Child> children;
+    };
 
-    simdjson::padded_string input;
-    std::string unescaped;
-    std::vector<Node> nodes;
-    std::vector<Child> children;
+    explicit JsonDocument(std::string_view text) : _buffers(TakeSpare()) {
+        auto& input = _buffers.input;
+        input.assign(text.begin(), text.end());
+        input.resize(text.size() + simdjson::SIMDJSON_PADDING, '\0');
+        _size = text.size();
+    }
+    ~JsonDocument() { KeepSpare(std::move(_buffers)); }
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    simdjson::padded_string_view Input() const {
+        return simdjson::padded_string_view(_buffers.input.data(), _size, _buffers.input.size());
+    }
+    const char* InputData() const { return _buffers.input.data(); }
+    size_t InputSize() const { return _size; }
+    std::string& Unescaped() { return _buffers.unescaped; }
+    std::vector<Node>& Nodes() { return _buffers.nodes; }
+    const std::vector<Node>& Nodes() const { return _buffers.nodes; }
+    std::vector<Child>& Children() { return _buffers.children; }
+    const std::vector<Child>& Children() const { return _buffers.children; }
 
     std::string_view Text(uint32_t offset, uint32_t length) const {
-        if (offset & UNESCAPED) return {unescaped.data() + (offset & ~UNESCAPED), length};
-        return {input.data() + offset, length};
+        if (offset & UNESCAPED) return {_buffers.unescaped.data() + (offset & ~UNESCAPED), length};
+        return {_buffers.input.data() + offset, length};
     }
+
+private:
+    // One set of buffers from a freed document is kept for the next parse: documents are read one after
+    // another, and reusing memory the process already holds is much cheaper than fresh pages.
+    static constexpr size_t kSpareLimit = 32u << 20;
+
+    static std::mutex& SpareMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::optional<Buffers>& Spare() {
+        static std::optional<Buffers> spare;
+        return spare;
+    }
+    static Buffers TakeSpare() {
+        std::lock_guard lock(SpareMutex());
+        Buffers buffers;
+        if (Spare()) {
+            buffers = std::move(*Spare());
+            Spare().reset();
+        }
+        return buffers;
+    }
+    static void KeepSpare(Buffers buffers) {
+        const size_t bytes = buffers.input.capacity() + buffers.unescaped.capacity() +
+                             buffers.nodes.capacity() * sizeof(Node) + buffers.children.capacity() * sizeof(Child);
+        if (bytes > kSpareLimit) return;
+        buffers.unescaped.clear();
+        buffers.nodes.clear();
+        buffers.children.clear();
+        std::lock_guard lock(SpareMutex());
+        if (!Spare()) Spare() = std::move(buffers);
+    }
+
+    Buffers _buffers;
+    size_t _size = 0;
 };
 
 namespace {
@@ -121,24 +180,24 @@ public:
     }
 
 private:
-    uint32_t InInput(std::string_view s) const { return static_cast<uint32_t>(s.data() - _doc.input.data()); }
+    uint32_t InInput(std::string_view s) const { return static_cast<uint32_t>(s.data() - _doc.InputData()); }
 
     uint32_t Unescaped(std::string_view s) {
-        const auto offset = static_cast<uint32_t>(_doc.unescaped.size());
-        _doc.unescaped.append(s);
+        const auto offset = static_cast<uint32_t>(_doc.Unescaped().size());
+        _doc.Unescaped().append(s);
         return offset | JsonDocument::UNESCAPED;
     }
 
     uint32_t Leaf(JsonNode::Kind kind, uint32_t offset, size_t length) {
-        _doc.nodes.push_back({kind, offset, static_cast<uint32_t>(length)});
-        return static_cast<uint32_t>(_doc.nodes.size() - 1);
+        _doc.Nodes().push_back({kind, offset, static_cast<uint32_t>(length)});
+        return static_cast<uint32_t>(_doc.Nodes().size() - 1);
     }
 
     // Keys without escapes are read in place: the raw key runs to the next quotation mark.
     simdjson::error_code Key(od::field& field, uint32_t& offset, uint32_t& length) {
         const char* start = field.key().raw();
         const char* end = start;
-        const char* limit = _doc.input.data() + _doc.input.size();
+        const char* limit = _doc.InputData() + _doc.InputSize();
         while (end < limit && *end != '"' && *end != '\\') ++end;
         if (end < limit && *end == '"') {
             offset = InInput({start, static_cast<size_t>(end - start)});
@@ -153,16 +212,16 @@ private:
     }
 
     uint32_t OpenContainer(JsonNode::Kind kind) {
-        _doc.nodes.push_back({kind, 0, 0});
-        return static_cast<uint32_t>(_doc.nodes.size() - 1);
+        _doc.Nodes().push_back({kind, 0, 0});
+        return static_cast<uint32_t>(_doc.Nodes().size() - 1);
     }
 
     // Children are collected on a stack while nested containers build, then moved into one contiguous run.
     void CloseContainer(uint32_t self, size_t stackBase) {
-        auto& node = _doc.nodes[self];
-        node.offset = static_cast<uint32_t>(_doc.children.size());
+        auto& node = _doc.Nodes()[self];
+        node.offset = static_cast<uint32_t>(_doc.Children().size());
         node.length = static_cast<uint32_t>(_stack.size() - stackBase);
-        _doc.children.insert(_doc.children.end(), _stack.begin() + static_cast<std::ptrdiff_t>(stackBase), _stack.end());
+        _doc.Children().insert(_doc.Children().end(), _stack.begin() + static_cast<std::ptrdiff_t>(stackBase), _stack.end());
         _stack.resize(stackBase);
     }
 
@@ -234,7 +293,7 @@ void AppendQuoted(std::string& out, std::string_view s, bool escapeAllControls) 
 }
 
 void AppendJson(const JsonDocument& doc, uint32_t index, std::string& out) {
-    const auto& node = doc.nodes[index];
+    const auto& node = doc.Nodes()[index];
     switch (node.kind) {
         case JsonNode::Kind::Missing: break;
         case JsonNode::Kind::String: AppendQuoted(out, doc.Text(node.offset, node.length), true); break;
@@ -244,7 +303,7 @@ void AppendJson(const JsonDocument& doc, uint32_t index, std::string& out) {
             const bool object = node.kind == JsonNode::Kind::Object;
             out.push_back(object ? '{' : '[');
             for (uint32_t i = 0; i < node.length; ++i) {
-                const auto& child = doc.children[node.offset + i];
+                const auto& child = doc.Children()[node.offset + i];
                 if (i > 0) out.push_back(',');
                 if (object) {
                     AppendQuoted(out, doc.Text(child.keyOffset, child.keyLength), true);
@@ -260,14 +319,14 @@ void AppendJson(const JsonDocument& doc, uint32_t index, std::string& out) {
 
 }  // namespace
 
-JsonNode::Kind JsonNode::GetKind() const { return _doc ? _doc->nodes[_index].kind : Kind::Missing; }
+JsonNode::Kind JsonNode::GetKind() const { return _doc ? _doc->Nodes()[_index].kind : Kind::Missing; }
 
 JsonNode JsonNode::operator[](std::string_view key) const {
     if (!_doc) return {};
-    const auto& node = _doc->nodes[_index];
+    const auto& node = _doc->Nodes()[_index];
     if (node.kind != Kind::Object) return {};
     for (uint32_t i = 0; i < node.length; ++i) {
-        const auto& child = _doc->children[node.offset + i];
+        const auto& child = _doc->Children()[node.offset + i];
         if (_doc->Text(child.keyOffset, child.keyLength) == key) return JsonNode(_doc, child.node);
     }
     return {};
@@ -275,28 +334,28 @@ JsonNode JsonNode::operator[](std::string_view key) const {
 
 JsonNode JsonNode::operator[](int position) const {
     if (!_doc || position < 0) return {};
-    const auto& node = _doc->nodes[_index];
+    const auto& node = _doc->Nodes()[_index];
     if (node.kind != Kind::Array || static_cast<uint32_t>(position) >= node.length) return {};
-    return JsonNode(_doc, _doc->children[node.offset + static_cast<uint32_t>(position)].node);
+    return JsonNode(_doc, _doc->Children()[node.offset + static_cast<uint32_t>(position)].node);
 }
 
 int JsonNode::Count() const {
     if (!_doc) return 0;
-    const auto& node = _doc->nodes[_index];
+    const auto& node = _doc->Nodes()[_index];
     return node.kind == Kind::Object || node.kind == Kind::Array ? static_cast<int>(node.length) : 0;
 }
 
 std::string_view JsonNode::KeyAt(int position) const {
     if (!_doc || position < 0) return {};
-    const auto& node = _doc->nodes[_index];
+    const auto& node = _doc->Nodes()[_index];
     if (node.kind != Kind::Object || static_cast<uint32_t>(position) >= node.length) return {};
-    const auto& child = _doc->children[node.offset + static_cast<uint32_t>(position)];
+    const auto& child = _doc->Children()[node.offset + static_cast<uint32_t>(position)];
     return _doc->Text(child.keyOffset, child.keyLength);
 }
 
 std::string_view JsonNode::View() const {
     if (!_doc) return {};
-    const auto& node = _doc->nodes[_index];
+    const auto& node = _doc->Nodes()[_index];
     if (node.kind != Kind::String && node.kind != Kind::Literal) return {};
     return _doc->Text(node.offset, node.length);
 }
@@ -327,7 +386,7 @@ float JsonNode::AsFloat() const {
 std::string JsonNode::ToJson() const {
     std::string out;
     if (!_doc) return out;
-    const auto& node = _doc->nodes[_index];
+    const auto& node = _doc->Nodes()[_index];
     if (node.kind == Kind::String || node.kind == Kind::Literal) {
         AppendQuoted(out, View(), false);
     } else {
@@ -352,12 +411,12 @@ JsonNode Json::Parse(std::string_view text) {
     od::parser& parser = text.size() < kKeepParserBelow ? sharedParser : ownParser;
 
     auto doc = std::make_shared<JsonDocument>(text);
-    // About one value per 16 bytes in backend documents; avoids regrowing the arrays for large ones.
-    doc->nodes.reserve(text.size() / 16 + 8);
-    doc->children.reserve(text.size() / 16 + 8);
+    // Backend documents hold about one value per 12 to 16 bytes; reserving for one per 10 avoids regrowing.
+    doc->Nodes().reserve(text.size() / 10 + 8);
+    doc->Children().reserve(text.size() / 10 + 8);
     simdjson::error_code error = simdjson::SUCCESS;
     od::document document;
-    error = parser.iterate(doc->input).get(document);
+    error = parser.iterate(doc->Input()).get(document);
     uint32_t root = kDropped;
     if (!error) {
         od::value value;
