@@ -4,13 +4,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 
 namespace velto {
 
 void InteractionTypes::Register() {
     // Static libraries drop object files nothing refers to; naming each type here keeps them registered.
-    for (const TypeInfo* type : {&Button::StaticType(), &Scrollbar::StaticType(), &ScrollRect::StaticType(),
+    for (const TypeInfo* type : {&Button::StaticType(), &InputField::StaticType(), &Scrollbar::StaticType(), &ScrollRect::StaticType(),
                                  &Selectable::StaticType()})
         TypeRegistry::Add(*type);
 }
