@@ -70,12 +70,13 @@ private:
     // another, and reusing memory the process already holds is much cheaper than fresh pages.
     static constexpr size_t kSpareLimit = 32u << 20;
 
+    // Both live for the whole process on purpose: a document freed during exit must still find them.
     static std::mutex& SpareMutex() {
-        static std::mutex mutex;
+        static std::mutex& mutex = *new std::mutex;
         return mutex;
     }
     static std::optional<Buffers>& Spare() {
-        static std::optional<Buffers> spare;
+        static std::optional<Buffers>& spare = *new std::optional<Buffers>;
         return spare;
     }
     static Buffers TakeSpare() {
