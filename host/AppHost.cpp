@@ -1,0 +1,261 @@
+#include "host/AppHost.h"
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "app/shell/AppSettings.h"
+#include "app/shell/ShellTypes.h"
+#include "devserver/DevServer.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DesktopBrowser.h"
+#include "engine/platform/DesktopFiles.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Screenshots.h"
+#include "engine/platform/SdlImages.h"
+#include "engine/platform/CurlHttp.h"
+#include "engine/platform/TestBrowser.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/ui/UiSystem.h"
+#include "host/TrackedHttp.h"
+
+#ifndef VELTO_SOURCE_DIR
+#define VELTO_SOURCE_DIR "."
+#endif
+
+namespace velto {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsEmptyFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder, ec) && fs::directory_iterator(folder, ec) == fs::directory_iterator();
+}
+
+}  // namespace
+
+AppHost::AppHost(HostOptions options) : _options(std::move(options)) {}
+
+AppHost::~AppHost() {
+    TearDownApp();
+    _renderer.reset();
+    _backend.reset();
+}
+
+std::string AppHost::SourceFolder() { return VELTO_SOURCE_DIR; }
+
+std::string AppHost::FindAssetFolder() {
+    std::error_code ec;
+    if (fs::is_directory("assets", ec)) return fs::absolute("assets", ec).string();
+    return (fs::path(VELTO_SOURCE_DIR) / "assets").string();
+}
+
+bool AppHost::Start(SDL_Window* window) {
+    _window = window;
+    _assetFolder = FindAssetFolder();
+
+    _sceneName = _options.scene;
+    if (!_options.sceneGiven && !fs::exists(fs::path(_assetFolder) / "scenes" / (_sceneName + ".json"))) {
+        Log::Warning("velto: " + _assetFolder + "/scenes/" + _sceneName +
+                     ".json does not exist yet; running the Showcase scene instead");
+        _sceneName = "Showcase";
+    }
+
+    if (!StartBackend()) return false;
+
+    _renderer = window ? Renderer::CreateForWindow(window) : Renderer::CreateHeadless(_options.width, _options.height);
+    if (!_renderer) {
+        Log::Error("velto: cannot create the renderer");
+        return false;
+    }
+    if (!PrepareDataFolder(false)) return false;
+    return BuildApp();
+}
+
+bool AppHost::StartBackend() {
+    for (const auto& [key, value] : _options.settings)
+        if (key == AppSettings::BACKEND_BASE_URL && !value.empty()) _backendUrl = value;
+    if (!_options.backendUrl.empty()) _backendUrl = _options.backendUrl;
+    if (!_backendUrl.empty()) {
+        Log::Info("velto: backend " + _backendUrl);
+        return true;
+    }
+    _backend = std::make_unique<devserver::DevServer>();
+    devserver::DevServerOptions options;
+    options.logSink = [](const std::string& line) { Log::Info("devserver: " + line); };
+    if (_backend->Start(options) < 0) {
+        Log::Error("velto: the embedded demo backend did not start: " + _backend->LastError());
+        return false;
+    }
+    _backendUrl = _backend->BaseUrl();
+    Log::Info("velto: embedded demo backend at " + _backendUrl);
+    return true;
+}
+
+void AppHost::ApplySettings() {
+    AppSettings::Clear();
+    const std::string file = _assetFolder + "/settings.json";
+    if (fs::exists(file)) AppSettings::LoadFile(file);
+    else Log::Warning("velto: no " + file + "; whole-system settings start empty");
+    AppSettings::Set(AppSettings::BACKEND_BASE_URL, _backendUrl);
+    for (const auto& [key, value] : _options.settings) {
+        if (key == AppSettings::BACKEND_BASE_URL) continue;  // already the backend above
+        if (!AppSettings::Has(key)) Log::Warning("velto: --set " + key + ": not a setting of " + file + "; set anyway");
+        AppSettings::Set(key, value);
+    }
+}
+
+// The app's private area is the data folder named on the command line (or the per-user one); the persistent
+// data folder the app sees is its "files" folder, as on Android, where caches live beside it. clearState
+// empties the area only when the host made it (or found it empty) and marked it, so a --data-dir pointing at
+// someone's own folder never loses a file.
+bool AppHost::PrepareDataFolder(bool clearState) {
+    if (_stateFolder.empty()) {
+        if (!_options.dataDir.empty()) _stateFolder = _options.dataDir;
+        else if (_options.headless) _stateFolder = (fs::path(_options.outDir) / "data").string();
+        else _stateFolder = DesktopFiles::DefaultDataFolder();
+        std::error_code ec;
+        _stateFolder = fs::absolute(_stateFolder, ec).lexically_normal().string();
+        while (_stateFolder.size() > 1 && _stateFolder.back() == '/') _stateFolder.pop_back();
+        _dataFolder = _stateFolder + "/files";
+    }
+    const fs::path folder(_stateFolder);
+    const fs::path marker = folder / DATA_MARKER;
+    std::error_code ec;
+    if (!fs::exists(folder, ec) || IsEmptyFolder(folder)) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            Log::Error("velto: cannot create the data folder " + _stateFolder + ": " + ec.message());
+            return false;
+        }
+        FILE* f = std::fopen(marker.string().c_str(), "w");
+        if (f) std::fclose(f);
+    }
+    if (clearState) {
+        if (!fs::exists(marker, ec)) {
+            Log::Error("velto: launchApp clearState: " + _stateFolder + " was not made by velto (no " + DATA_MARKER +
+                       "); its files stay");
+            return false;
+        }
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            if (entry.path().filename() == DATA_MARKER) continue;
+            std::error_code removeError;
+            fs::remove_all(entry.path(), removeError);
+            if (removeError) {
+                Log::Error("velto: launchApp clearState: cannot remove " + entry.path().string() + ": " +
+                           removeError.message());
+                return false;
+            }
+        }
+    }
+    fs::create_directories(_dataFolder, ec);
+    if (ec) {
+        Log::Error("velto: cannot create the data folder " + _dataFolder + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+// Component types that only scene files name must be registered before a scene loads.
+void AppHost::RegisterTypes() {
+    UiTypes::Register();
+    ShellTypes::Register();
+}
+
+bool AppHost::BuildApp() {
+    RegisterTypes();
+    ApplySettings();
+    _engine = std::make_unique<Engine>();
+
+    DesktopPlatformOptions platform;
+    platform.dataFolder = _dataFolder;
+    platform.streamingAssetsFolder = _assetFolder;
+    _platform.emplace(DesktopPlatform::Install(*_engine, platform));
+    Platform::SetKind(_options.platform);
+    // The same client the platform installs, with its answers counted on their way to the main thread.
+    auto tracked = std::make_unique<TrackedHttp>();
+    Engine* engine = _engine.get();
+    tracked->SetInner(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), CurlHttpOptions{},
+                                                 tracked->Counting([engine](std::function<void()> work) {
+                                                     engine->Post(std::move(work));
+                                                 })));
+    _http = tracked.get();
+    Platform::Provide<velto::Http>(std::move(tracked));
+
+    DeviceInfo info = DesktopDeviceInfo(_dataFolder);
+    info.screenWidth = _options.width;
+    info.screenHeight = _options.height;
+    info.dpi = _options.dpi;
+    if (_options.platform != PlatformKind::Desktop) info.type = "Handheld";
+    Platform::Provide<Device>(std::make_unique<FixedDevice>(info));
+    // Headless runs never start programs on the machine; they record what the app would open.
+    if (_window) Platform::Provide<Browser>(std::make_unique<DesktopBrowser>());
+    else Platform::Provide<Browser>(std::make_unique<TestBrowser>());
+    Renderer* renderer = _renderer.get();
+    Platform::Provide<Screenshots>(std::make_unique<DesktopScreenshots>(
+        [renderer] { return renderer->Screenshot(); }, _dataFolder + "/gallery"));
+
+    _ui = &UiSystem::Install(*_engine, _renderer.get());
+    _ui->SetScreenSize(_options.width, _options.height);
+    _input = std::make_unique<HostInput>(*_engine, _options.width, _options.height);
+    SceneFileLoader::Install(*_engine, _assetFolder);
+
+    if (!_engine->Scenes().LoadScene(_sceneName)) {
+        Log::Error("velto: the scene \"" + _sceneName + "\" did not load");
+        return false;
+    }
+    Log::Info("velto: running the scene \"" + _sceneName + "\" as " + CommandLine::PlatformName(_options.platform));
+    return true;
+}
+
+void AppHost::TearDownApp() {
+    if (_ui) _framesBefore += _ui->FramesDrawn();
+    // HTTP goes first: its network thread ends, so nothing more is posted into the engine that is going.
+    if (_platform) Platform::Take<velto::Http>().reset();
+    _http = nullptr;
+    _input.reset();
+    _ui = nullptr;
+    _engine.reset();
+    _platform.reset();
+}
+
+bool AppHost::Relaunch(bool clearState) {
+    TearDownApp();
+    if (!PrepareDataFolder(clearState)) return false;
+    return BuildApp();
+}
+
+uint64_t AppHost::FramesDrawn() const { return _framesBefore + (_ui ? _ui->FramesDrawn() : 0); }
+
+void AppHost::WaitForNetwork() {
+    if (!_http) return;
+    auto open = static_cast<int>(_http->OnNetwork());
+    if (open == 0 || open == _givenUpAt) {
+        if (open == 0) _givenUpAt = -1;
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(NETWORK_WAIT_SECONDS);
+    while ((open = static_cast<int>(_http->OnNetwork())) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (open > 0) {
+        _givenUpAt = open;
+        Log::Warning("velto: " + std::to_string(open) + " request(s) still unanswered after " +
+                     std::to_string(static_cast<int>(NETWORK_WAIT_SECONDS)) + " s; the virtual clock goes on");
+    }
+}
+
+void AppHost::Step(double seconds) {
+    if (!_engine) return;
+    if (!_window && !_options.realtime) WaitForNetwork();
+    _engine->Step(seconds);
+}
+
+void AppHost::StepRealtime() {
+    if (_engine) _engine->StepRealtime();
+}
+
+}  // namespace velto

@@ -1,0 +1,98 @@
+#pragma once
+// One run of the app as the window and the flow runner share it: the embedded demo backend (unless a backend
+// was named), the whole-system settings with the command line's overrides, the platform services, the engine
+// with the interface system and the renderer, and the scene. Relaunch tears all but the backend and the
+// renderer down and builds them again, optionally from an empty data folder.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/render/Renderer.h"
+#include "host/CommandLine.h"
+#include "host/HostInput.h"
+
+struct SDL_Window;
+
+namespace velto {
+
+class UiSystem;
+class TrackedHttp;
+namespace devserver {
+class DevServer;
+}
+
+class AppHost {
+public:
+    // Seconds of real time a headless frame waits for answers already on the network.
+    static constexpr double NETWORK_WAIT_SECONDS = 10;
+    static constexpr const char* DATA_MARKER = ".velto-data";
+
+    explicit AppHost(HostOptions options);
+    ~AppHost();
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
+
+    // Headless when `window` is null. False (with a log line) when the run cannot start.
+    bool Start(SDL_Window* window = nullptr);
+    // launchApp: the app stops and starts again; with `clearState` its preferences and files are gone first.
+    bool Relaunch(bool clearState);
+
+    // One frame of `seconds` on the virtual clock. Headless, it first waits (in real time, bounded) for
+    // answers that are still on the network, so flows see the same answers in the same frames every run.
+    void Step(double seconds);
+    // One frame on the real clock (the window, --realtime).
+    void StepRealtime();
+
+    Engine& GetEngine() { return *_engine; }
+    Renderer& GetRenderer() { return *_renderer; }
+    UiSystem& Ui() { return *_ui; }
+    HostInput& Input() { return *_input; }
+    TrackedHttp* Http() { return _http; }
+    const HostOptions& Options() const { return _options; }
+    int Width() const { return _options.width; }
+    int Height() const { return _options.height; }
+    const std::string& BackendUrl() const { return _backendUrl; }
+    const std::string& DataFolder() const { return _dataFolder; }
+    const std::string& StateFolder() const { return _stateFolder; }
+    const std::string& AssetFolder() const { return _assetFolder; }
+    const std::string& SceneName() const { return _sceneName; }
+    // Frames drawn since the process started, across relaunches.
+    uint64_t FramesDrawn() const;
+    bool QuitRequested() const { return _engine && _engine->QuitRequested(); }
+
+    // The assets folder: ./assets when it exists, else the source tree's.
+    static std::string FindAssetFolder();
+    static std::string SourceFolder();
+
+private:
+    static void RegisterTypes();
+    bool StartBackend();
+    void ApplySettings();
+    bool PrepareDataFolder(bool clearState);
+    bool BuildApp();
+    void TearDownApp();
+    void WaitForNetwork();
+
+    HostOptions _options;
+    SDL_Window* _window = nullptr;
+    std::string _assetFolder;
+    std::string _stateFolder;  // the app's private area (--data-dir)
+    std::string _dataFolder;   // its persistent data folder, "files" inside it
+    std::string _backendUrl;
+    std::string _sceneName;
+    std::unique_ptr<devserver::DevServer> _backend;
+    std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<Engine> _engine;
+    std::optional<PlatformScope> _platform;
+    std::unique_ptr<HostInput> _input;
+    UiSystem* _ui = nullptr;
+    TrackedHttp* _http = nullptr;
+    uint64_t _framesBefore = 0;  // frames drawn by engines of earlier launches
+    int _givenUpAt = -1;         // the open-request count a headless frame stopped waiting for
+};
+
+}  // namespace velto

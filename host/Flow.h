@@ -1,0 +1,103 @@
+#pragma once
+// A flow: scripted user steps in the YAML people already write for mobile UI tests (an optional config
+// section, "---", then a list of steps), plus this app's own steps (wait, pressKey, dumpTree, setPref, push,
+// focus). FlowParser reads and checks the whole flow, included flows too, before anything runs.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/Selector.h"
+
+namespace velto {
+
+enum class StepKind {
+    LaunchApp,               // flag: clearState
+    TapOn,                   // selector; optional
+    AssertVisible,           // selector
+    AssertNotVisible,        // selector
+    ExtendedWaitUntil,       // selector; flag: true = until visible, false = until not visible; seconds: timeout
+    InputText,               // text
+    EraseText,               // count
+    Scroll,                  // text: direction (DOWN)
+    ScrollUntilVisible,      // selector; text: direction; seconds: timeout
+    Back,
+    PressKey,                // text: Back, Menu or Enter
+    WaitForAnimationToEnd,   // seconds: timeout
+    TakeScreenshot,          // text: name
+    DumpTree,                // text: name
+    RunFlow,                 // subflow
+    Wait,                    // seconds
+    SetPref,                 // prefs
+    Push,                    // push
+    Focus,                   // flag: true = gained
+};
+
+struct PrefAssignment {
+    std::string key;
+    std::string text;
+    std::optional<int> number;  // an unquoted whole number is stored as an integer preference
+};
+
+struct PushMessage {
+    std::string title;
+    std::string body;
+    std::map<std::string, std::string> data;
+};
+
+struct Flow;
+
+struct FlowStep {
+    StepKind kind = StepKind::Back;
+    std::string command;  // as written: "tapOn"
+    int line = 0;         // 1-based line in its file
+    Selector selector;
+    std::string text;
+    double seconds = 0;
+    int count = 0;
+    bool flag = false;
+    bool optional = false;  // a tap whose target never shows is skipped instead of failing
+    std::vector<PrefAssignment> prefs;
+    PushMessage push;
+    std::shared_ptr<const Flow> subflow;
+
+    // For messages: `tapOn "Standings" (line 4)`.
+    std::string Describe() const;
+};
+
+struct Flow {
+    std::string path;   // the file, or a name for flows read from text
+    std::string appId;
+    std::string name;
+    std::vector<FlowStep> steps;
+};
+
+struct FlowParseResult {
+    std::shared_ptr<const Flow> flow;
+    std::string error;  // "FILE:LINE: what is wrong"
+
+    bool Ok() const { return flow != nullptr; }
+};
+
+class FlowParser {
+public:
+    static constexpr double DEFAULT_TIMEOUT_SECONDS = 7;
+    static constexpr double DEFAULT_SCROLL_TIMEOUT_SECONDS = 20;
+    static constexpr int MAX_INCLUDE_DEPTH = 8;
+
+    static FlowParseResult ParseFile(const std::string& path);
+    // `path` names the flow in messages; included flows are found relative to `folder`.
+    static FlowParseResult ParseText(const std::string& text, const std::string& path, const std::string& folder);
+
+private:
+    static FlowParseResult Parse(const std::string& text, const std::string& path, const std::string& folder,
+                                 int depth);
+    static FlowParseResult ParseFileAt(const std::string& path, int depth);
+};
+
+const char* StepKindName(StepKind kind);
+
+}  // namespace velto

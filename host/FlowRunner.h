@@ -1,0 +1,85 @@
+#pragma once
+// Plays a flow against the running app, frame by frame. Steps that look for something retry while the frame
+// loop runs, up to their timeout (7 seconds unless the step says otherwise); taps, scrolls and keys go through
+// the interface's event system as a person's would. The first step that fails ends the run: one line names
+// the step, the selector and the closest texts that were visible, and the screen and the tree at that moment
+// are written as failure.png and failure.json.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Key.h"
+#include "host/Flow.h"
+#include "host/VisibleTree.h"
+
+namespace velto {
+
+class Engine;
+class HostInput;
+
+// What a flow plays against: the app the host runs, or a small scene a test builds.
+class FlowTarget {
+public:
+    virtual ~FlowTarget() = default;
+    virtual Engine& GetEngine() = 0;
+    virtual HostInput& Input() = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // One frame that moves the clock by `seconds`.
+    virtual void Frame(double seconds) = 0;
+    // The last drawn frame as a PNG file.
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+    // Stops the app and starts it again, from empty preferences and files with `clearState`.
+    virtual bool Relaunch(bool clearState, std::string& error) = 0;
+    virtual bool DeliverPush(const PushMessage& message, std::string& error) = 0;
+};
+
+struct FlowResult {
+    bool ok = true;
+    std::string message;  // the one line of a failure
+    int stepsRun = 0;
+    std::vector<std::string> written;  // files the run wrote (screenshots, dumps)
+};
+
+class FlowRunner {
+public:
+    static constexpr double FRAME_SECONDS = 1.0 / 60;
+
+    FlowRunner(FlowTarget& target, std::string outDir);
+
+    FlowResult Run(const Flow& flow);
+
+    // The visible objects now, and those the selector picks (all matches; `index` applies in Find).
+    std::vector<VisibleObject> Visible();
+    static std::vector<const VisibleObject*> Matches(const Selector& selector, const std::vector<VisibleObject>& objects);
+    // Up to `count` visible texts (or names, for an id) most like the selector's, for messages.
+    static std::vector<std::string> Closest(const Selector& selector, const std::vector<VisibleObject>& objects,
+                                            size_t count = 3);
+
+private:
+    bool RunSteps(const Flow& flow, FlowResult& result);
+    bool Execute(const FlowStep& step, FlowResult& result, std::string& error);
+
+    void Frames(double seconds);
+    double Now();
+    // Runs frames until `done` holds or `timeout` seconds pass; true when it held.
+    template <class Predicate>
+    bool WaitFor(double timeout, Predicate done);
+
+    const VisibleObject* Find(const Selector& selector, std::vector<VisibleObject>& objects);
+    bool Tap(float x, float y);
+    void Drag(float x0, float y0, float x1, float y1, double seconds);
+    void SwipeFor(const std::string& direction, float fraction);
+    void Press(velto::Key key);
+    bool WaitForIdle(double timeout);
+    std::string NotFound(const Selector& selector, double timeout);
+    bool WriteDump(const std::string& name, std::string& error);
+    bool WriteScreenshot(const std::string& name, std::string& error);
+    void WriteFailureFiles(FlowResult& result);
+
+    FlowTarget& _target;
+    std::string _outDir;
+};
+
+}  // namespace velto

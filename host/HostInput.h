@@ -1,0 +1,41 @@
+#pragma once
+// What a person does to the app, as the window and the flow runner report it, fed to the interface's event
+// system: one touch (the mouse, or a flow's tap), the platform's Back and Menu keys, typed text and focus
+// changes. Points are window pixels from the top-left corner; the interface works in layout space (y up).
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Key.h"
+
+namespace velto {
+
+class Engine;
+class EventSystem;
+
+class HostInput {
+public:
+    HostInput(Engine& engine, int width, int height);
+
+    void PointerDown(float x, float y);
+    void PointerMove(float x, float y);
+    void PointerUp(float x, float y);
+    bool PointerIsDown() const { return _down; }
+
+    // A key press and its release; Back is Escape, as Android reports it.
+    void KeyDown(Key key, KeyModifiers modifiers = {});
+    void KeyUp(Key key);
+    void TextInput(const std::string& utf8);
+    void Focus(bool gained);
+
+    EventSystem& Events() { return _events; }
+    // Window pixels (top-left origin) to layout space (lower-left origin).
+    Vector2 ToLayout(float x, float y) const { return {x, static_cast<float>(_height) - y}; }
+
+private:
+    EventSystem& _events;
+    int _width, _height;
+    bool _down = false;
+};
+
+}  // namespace velto

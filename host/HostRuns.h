@@ -1,0 +1,27 @@
+#pragma once
+// The two ways `velto` runs: the window on the real clock, and the headless run that plays a flow (the tour
+// when none is named) or, with --stats and no flow, measures a start-up.
+
+#include <chrono>
+
+#include "host/CommandLine.h"
+
+namespace velto {
+
+class HostRuns {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // Exit codes: 0 done, 1 a step failed or the app could not start, 2 bad command line.
+    static int Window(const HostOptions& options, TimePoint processStart);
+    static int Headless(const HostOptions& options, TimePoint processStart);
+
+    // tests/flows/tour.yaml of the source tree (or of the working folder when it has one).
+    static std::string TourPath();
+    // Where a headless run writes when --out is not given.
+    static constexpr const char* DEFAULT_OUT_DIR = "velto-out";
+    // Seconds a --stats run without a flow stays idle after start-up, counting frames drawn meanwhile.
+    static constexpr double IDLE_SECONDS = 2;
+};
+
+}  // namespace velto

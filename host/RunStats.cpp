@@ -1,0 +1,99 @@
+#include "host/RunStats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+namespace velto {
+
+namespace {
+
+std::string Ms(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+std::string Escaped(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c < 0x20) continue;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+double RunStats::SinceStartMs() const {
+    return std::chrono::duration<double, std::milli>(Clock::now() - _processStart).count();
+}
+
+void RunStats::RecordFrame(double frameMs, bool drew, uint64_t requestsIssued, uint64_t requestsOpen) {
+    ++_frames;
+    if (drew) {
+        _drawnTimes.push_back(frameMs);
+        if (!_firstFrameMs) _firstFrameMs = SinceStartMs();
+    }
+    if (!_startupAppliedMs && requestsIssued > 0 && requestsOpen == 0) _startupAppliedMs = SinceStartMs();
+}
+
+void RunStats::SetIdleFrames(uint64_t frames, double seconds) {
+    _idleFrames = frames;
+    _idleSeconds = seconds;
+}
+
+double RunStats::FramePercentile(double percentile) const {
+    if (_drawnTimes.empty()) return 0;
+    std::vector<double> sorted = _drawnTimes;
+    std::sort(sorted.begin(), sorted.end());
+    const double rank = std::ceil(percentile / 100.0 * static_cast<double>(sorted.size()));
+    const size_t index = rank < 1 ? 0 : std::min(sorted.size() - 1, static_cast<size_t>(rank) - 1);
+    return sorted[index];
+}
+
+double RunStats::FrameMax() const {
+    return _drawnTimes.empty() ? 0 : *std::max_element(_drawnTimes.begin(), _drawnTimes.end());
+}
+
+long RunStats::PeakRssKiB() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return usage.ru_maxrss;  // KiB on Linux
+}
+
+std::string RunStats::ToJson() const {
+    auto optional = [](const std::optional<double>& v) { return v ? Ms(*v) : std::string("null"); };
+    std::string out = "{\n";
+    out += "  \"clock\": \"" + _clock + "\",\n";
+    if (!_flow.empty()) out += "  \"flow\": \"" + Escaped(_flow) + "\",\n";
+    out += "  \"processStartToFirstFrameMs\": " + optional(_firstFrameMs) + ",\n";
+    out += "  \"processStartToStartupDocumentsAppliedMs\": " + optional(_startupAppliedMs) + ",\n";
+    out += "  \"framesStepped\": " + std::to_string(_frames) + ",\n";
+    out += "  \"framesRendered\": " + std::to_string(_drawnTimes.size()) + ",\n";
+    out += "  \"frameTimeMs\": {\"median\": " + Ms(FramePercentile(50)) + ", \"p99\": " + Ms(FramePercentile(99)) +
+           ", \"max\": " + Ms(FrameMax()) + "},\n";
+    if (_idleFrames)
+        out += "  \"idle\": {\"seconds\": " + Ms(_idleSeconds) + ", \"framesRendered\": " + std::to_string(*_idleFrames) + "},\n";
+    out += "  \"peakRssKiB\": " + std::to_string(PeakRssKiB()) + "\n}\n";
+    return out;
+}
+
+bool RunStats::Write(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << ToJson();
+    out.close();
+    if (!out) {
+        Log::Error("velto: cannot write the figures to " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velto

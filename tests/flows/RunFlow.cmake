@@ -1,0 +1,26 @@
+# Plays one flow from an empty output folder. With EXPECT_FAILURE the run must exit 1, print the message the
+# flow's first line gives ("# expect: REGEX") and leave failure.png and failure.json behind.
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${VELTO}" --headless --flow "${FLOW}" --out "${OUT}"
+                RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_VARIABLE output)
+message("${output}${errors}")
+if(NOT EXPECT_FAILURE)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the flow failed (exit ${status})")
+  endif()
+  return()
+endif()
+
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "the flow should have failed with exit 1, got ${status}")
+endif()
+file(STRINGS "${FLOW}" first LIMIT_COUNT 1)
+string(REGEX REPLACE "^# expect: " "" expected "${first}")
+if(NOT errors MATCHES "${expected}")
+  message(FATAL_ERROR "the failure message does not match: ${expected}")
+endif()
+foreach(file failure.png failure.json)
+  if(NOT EXISTS "${OUT}/${file}")
+    message(FATAL_ERROR "the failed run left no ${file}")
+  endif()
+endforeach()
