@@ -10,6 +10,7 @@
 #include "app/shell/PageManager.h"
 #include "app/shell/SceneSwitcher.h"
 #include "app/shell/SplashScreen.h"
+#include "app/shell/TeamLogoStrip.h"
 #include "app/ui/ButtonHelper.h"
 #include "app/ui/CanvasControl.h"
 #include "app/ui/ContentSizeAdapter.h"
@@ -32,7 +33,7 @@ void ShellTypes::Register() {
     for (const TypeInfo* type :
          {&VeltoWebRequest::StaticType(), &ActiveSwitch::StaticType(), &AppSceneManager::StaticType(), &AppVersion::StaticType(),
           &OverlayMenu::StaticType(), &OverlayMenuButton::StaticType(), &Page::StaticType(),
-          &PageManager::StaticType(), &SceneSwitcher::StaticType(), &SplashScreen::StaticType(),
+          &PageManager::StaticType(), &SceneSwitcher::StaticType(), &SplashScreen::StaticType(), &TeamLogoStrip::StaticType(),
           &ContentSizeAdapter::StaticType(), &GridLayoutElementFitter::StaticType(), &IPhoneXCompat::StaticType(),
           &LoadingAnimation::StaticType(), &RefreshIcon::StaticType(), &RichTextFitter::StaticType(),
           &SizeFitter::StaticType(), &TextFitter::StaticType(), &ButtonHelper::StaticType(),
