@@ -7,6 +7,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InteractionTypes.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
@@ -21,6 +22,8 @@ void UiTypes::Register() {
                                  &Image::StaticType(), &LayoutElement::StaticType(), &Mask::StaticType(),
                                  &Text::StaticType(), &VerticalLayoutGroup::StaticType()})
         TypeRegistry::Add(*type);
+    // The pressable widgets (buttons, input fields, scroll views) keep their own list.
+    InteractionTypes::Register();
 }
 
 }  // namespace velto
