@@ -26,7 +26,8 @@ TEST(ShowcaseTest, LoadsLaysOutAndRendersHeadless) {
     auto loader = SceneFileLoader::Install(engine, "assets");
     ASSERT_TRUE(engine.Scenes().LoadScene("Showcase")) << (loader->Errors().empty() ? "" : loader->Errors().front());
     EXPECT_TRUE(loader->NamingWarnings().empty());
-    engine.Step(1 / 60.0);
+    // A few frames: scroll views settle their scrollbars after the first layout.
+    for (int i = 0; i < 3; ++i) engine.Step(1 / 60.0);
 
     Node* canvas = engine.ActiveScene().Root(0);
     ASSERT_TRUE(canvas);
@@ -45,6 +46,7 @@ TEST(ShowcaseTest, LoadsLaysOutAndRendersHeadless) {
         previousTop = r.y;
     }
     EXPECT_EQ(canvas->Find("Sections/Teams/NYK/Code")->GetComponent<Text>()->GetText(), "NYK");
+    EXPECT_TRUE(canvas->Find("Sections/Viewport/VerticalScrollbar")->ActiveSelf()) << "the list is longer than its view";
 
     const char* keep = std::getenv("VELTO_SHOWCASE_PNG");
     const std::string path = keep ? keep : (std::filesystem::temp_directory_path() / "velto_showcase.png").string();
