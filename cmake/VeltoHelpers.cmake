@@ -3,7 +3,7 @@
 # replaces the global operator new to count allocations; those stay warnings.
 function(velto_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-                         -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=mismatched-new-delete)
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=mismatched-new-delete>)
 endfunction()
 
 # A static library made of every .cpp directly in the calling folder.
