@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/InputField.h"
@@ -11,7 +12,7 @@ namespace velto {
 
 void InteractionTypes::Register() {
     // Static libraries drop object files nothing refers to; naming each type here keeps them registered.
-    for (const TypeInfo* type : {&Button::StaticType(), &InputField::StaticType(), &Scrollbar::StaticType(), &ScrollRect::StaticType(),
+    for (const TypeInfo* type : {&Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(), &Scrollbar::StaticType(), &ScrollRect::StaticType(),
                                  &Selectable::StaticType()})
         TypeRegistry::Add(*type);
 }
