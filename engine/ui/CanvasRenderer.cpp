@@ -47,13 +47,23 @@ struct Walker {
         if (std::abs(own.a * own.d - own.b * own.c) < kCollapsed) return;  // zero scale: nothing below shows
         const Affine2 toScreen = parentToScreen * own;
 
-        // Canvas groups: alphas multiply down the tree unless a group ignores its parents.
+        // One pass over the components: canvas groups (alphas multiply down the tree unless a group ignores its
+        // parents), the mask, and whether anything draws here.
         float groupAlpha = 1;
         bool hasGroup = false;
-        for (CanvasGroup* g : node.GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
-            hasGroup = true;
-            groupAlpha = g->IgnoreParentGroups() ? (alpha > 0 ? g->Alpha() / alpha : 1) : groupAlpha * g->Alpha();
+        const Mask* mask = nullptr;
+        bool hasGraphic = false;
+        for (size_t i = 0; i < node.ComponentCount(); ++i) {
+            Component* c = node.ComponentAt(i);
+            if (!c->Enabled()) continue;
+            if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+                hasGroup = true;
+                groupAlpha = g->IgnoreParentGroups() ? (alpha > 0 ? g->Alpha() / alpha : 1) : groupAlpha * g->Alpha();
+            } else if (auto* m = dynamic_cast<Mask*>(c)) {
+                mask = m;
+            } else if (dynamic_cast<Graphic*>(c)) {
+                hasGraphic = true;
+            }
         }
         const float nodeAlpha = alpha * groupAlpha;
         if (nodeAlpha <= 0 && !visitor) return;
@@ -62,17 +72,13 @@ struct Walker {
 
         DrawList scratch;
         DrawContext context{list ? *list : scratch, node, toScreen, node.Transform().GetRect()};
-        const Mask* mask = nullptr;
-        for (const Mask* m : node.GetComponents<Mask>())
-            if (m->Clips()) mask = m;
-
-        for (size_t i = 0; i < node.ComponentCount(); ++i) {
-            auto* graphic = dynamic_cast<Graphic*>(node.ComponentAt(i));
-            if (!graphic || !graphic->Enabled()) continue;
-            if (mask && !mask->ShowMaskGraphic() && !visitor) continue;
-            if (list) graphic->Draw(context);
-            if (visitor) (*visitor)(CanvasRenderer::Visit{graphic, clip, clipped});
-        }
+        if (hasGraphic)
+            for (size_t i = 0; i < node.ComponentCount(); ++i) {
+                auto* graphic = dynamic_cast<Graphic*>(node.ComponentAt(i));
+                if (!graphic || !graphic->Enabled()) continue;
+                if (list && !(mask && !mask->ShowMaskGraphic())) graphic->Draw(context);
+                if (visitor) (*visitor)(CanvasRenderer::Visit{graphic, clip, clipped});
+            }
 
         const Rect savedClip = clip;
         const bool savedClipped = clipped;
