@@ -91,6 +91,31 @@ TEST_F(DrawPassTest, MasksClipTheirChildrenAndGroupsScopeAlpha) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Viewport", "Row*", "Panel", "Inside"}));
 }
 
+TEST_F(DrawPassTest, CanvasGroupsDecideRaycastsInteractionAndAlphaDownTheTree) {
+    Node* outer = Box(canvas, "Outer", {100, 100});
+    Node* inner = Box(outer, "Inner", {100, 100});
+    Node* leaf = Box(inner, "Leaf", {100, 100});
+    auto* outerGroup = outer->AddComponent<CanvasGroup>();
+    auto* innerGroup = inner->AddComponent<CanvasGroup>();
+    outerGroup->SetAlpha(0.5f);
+    innerGroup->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*leaf), 0.25f);
+    EXPECT_TRUE(CanvasGroup::AllowsRaycasts(*leaf));
+
+    outerGroup->SetBlocksRaycasts(false);
+    outerGroup->SetInteractable(false);
+    EXPECT_FALSE(CanvasGroup::AllowsRaycasts(*leaf));
+    EXPECT_FALSE(CanvasGroup::AllowsInteraction(*leaf));
+    EXPECT_TRUE(CanvasGroup::AllowsRaycasts(*canvas));
+
+    innerGroup->SetIgnoreParentGroups(true);
+    EXPECT_TRUE(CanvasGroup::AllowsRaycasts(*leaf));
+    EXPECT_TRUE(CanvasGroup::AllowsInteraction(*leaf));
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*leaf), 0.5f);
+    innerGroup->SetEnabled(false);
+    EXPECT_FALSE(CanvasGroup::AllowsRaycasts(*leaf)) << "a disabled group has no say";
+}
+
 TEST_F(DrawPassTest, RotationsAboutXAndYForeshortenAndEdgeOnDrawsNothing) {
     Image* card = Picture(canvas, "Card", Red(1), {100, 80});
     card->GetNode()->Transform().SetLocalRotation({60, 0, 0});

@@ -187,6 +187,31 @@ TEST_F(LayoutGroupTest, TextPreferredHeightDrivesItsFitter) {
     EXPECT_GT(box->Transform().GetRect().height, wide * 1.5f);
 }
 
+TEST_F(LayoutGroupTest, LayoutElementOverridesWhatATextAsksForEvenWhenSmaller) {
+    Node* panel = Box(canvas, "Panel", {300, 600});
+    auto* group = panel->AddComponent<VerticalLayoutGroup>();
+    group->SetChildForceExpand(true, false);
+    Node* label = Box(panel, "Label", {10, 10});
+    auto* text = label->AddComponent<Text>();
+    text->SetFontSize(18);
+    text->SetText("Three lines of text\nat eighteen pixels\nneed room");
+    Node* after = Row(panel, "After", 30);
+
+    LayoutRebuilder::ForceRebuild(*panel);
+    const float textHeight = FromTopLeft(*label).height;
+    EXPECT_GT(textHeight, 3 * 18);
+    EXPECT_FLOAT_EQ(textHeight, text->PreferredHeight());
+    EXPECT_FLOAT_EQ(FromTopLeft(*after).y, textHeight);
+
+    auto* element = label->AddComponent<LayoutElement>();
+    element->SetPreferredHeight(12);
+    LayoutRebuilder::ForceRebuild(*panel);
+    EXPECT_FLOAT_EQ(FromTopLeft(*label).height, 12);
+    element->SetIgnoreLayout(true);
+    LayoutRebuilder::ForceRebuild(*panel);
+    EXPECT_FLOAT_EQ(FromTopLeft(*after).y, 0) << "an ignored child takes no space";
+}
+
 TEST_F(LayoutGroupTest, ChangesAreLaidOutOncePerFrameOrAtOnceOnRequest) {
     Node* panel = Box(canvas, "Panel", {200, 600});
     auto* group = panel->AddComponent<VerticalLayoutGroup>();
