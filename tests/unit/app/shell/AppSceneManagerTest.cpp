@@ -92,15 +92,18 @@ TEST_F(AppSceneManagerTest, AScreenThatDoesNotRemoveItselfGoesOnceItsActionRan) 
 TEST_F(AppSceneManagerTest, ANewerScreenTakesOverAndTheOlderStopsFilling) {
     int first = 0, second = 0;
     _scenes->DisplayLoadingScreen([&] { ++first; }, true);
-    Image* older = _scenes->LoadingImage();
+    Ref<Image> older = _scenes->LoadingImage();
     Run(1);
     _scenes->DisplayLoadingScreen([&] { ++second; }, true);
     const float olderFill = older->FillAmount();
-    Run(1.5);
+    Run(1.4);
+    ASSERT_TRUE(older);  // it goes on its own timer, 2.5 s after it appeared
     EXPECT_FLOAT_EQ(older->FillAmount(), olderFill);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
-    Run(0.6);
+    Run(0.2);
+    EXPECT_FALSE(older);
+    Run(0.5);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 }
