@@ -7,13 +7,16 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/SnappingPager.h"
 
 namespace velto {
 
 void InteractionTypes::Register() {
     // Static libraries drop object files nothing refers to; naming each type here keeps them registered.
-    for (const TypeInfo* type : {&Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(), &Scrollbar::StaticType(), &ScrollRect::StaticType(),
-                                 &Selectable::StaticType()})
+    for (const TypeInfo* type :
+         {&Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(),
+          &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(),
+          &SnappingPager::StaticType()})
         TypeRegistry::Add(*type);
 }
 
