@@ -96,16 +96,16 @@ void Image::Draw(const DrawContext& context) {
     Rect region = textured ? _sprite->rect : Rect();
 
     if (_imageType == ImageType::Filled) {
-        if (_fillAmount <= 0) return;
+        const float f = FillAmount();
+        if (f <= 0) return;
         if (_fillMethod == FillMethod::Radial360) {
-            if (_fillAmount < 1) {
+            if (f < 1) {
                 DrawRadial(context, local, color);
                 return;
             }
-        } else if (_fillAmount < 1) {
+        } else if (f < 1) {
             const int axis = _fillMethod == FillMethod::Horizontal ? 0 : 1;
             const bool fromEnd = _fillOrigin == 1;  // right or top
-            const float f = _fillAmount;
             if (axis == 0) {
                 const float w = local.width * f, rw = region.width * f;
                 if (fromEnd) {
@@ -139,7 +139,7 @@ void Image::DrawRadial(const DrawContext& context, const Rect& local, Color colo
                                         std::numbers::pi_v<float>};
     const float start = kStart[std::clamp(_fillOrigin, 0, 3)];
     const float dir = _fillClockwise ? -1.f : 1.f;
-    const float sweep = _fillAmount * kTwoPi;
+    const float sweep = FillAmount() * kTwoPi;
 
     auto boundary = [&](float angle) {
         const float c = std::cos(angle), s = std::sin(angle);

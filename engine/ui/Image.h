@@ -30,7 +30,8 @@ public:
     void SetImageType(ImageType type);
     FillMethod GetFillMethod() const { return _fillMethod; }
     void SetFillMethod(FillMethod method);
-    float FillAmount() const { return _fillAmount; }
+    // In [0, 1] even when a layout wrote something else.
+    float FillAmount() const { return _fillAmount >= 0 ? (_fillAmount <= 1 ? _fillAmount : 1.f) : 0.f; }
     void SetFillAmount(float amount);  // clamped to [0, 1]
     int FillOrigin() const { return _fillOrigin; }
     void SetFillOrigin(int origin);

@@ -126,6 +126,7 @@ TEST_F(SceneLoaderTest, BuildsObjectsWithRectanglesComponentsReferencesPrefabsAn
     EXPECT_EQ(image->GetColor(), Color::FromRGBA8(255, 0, 0, 128));
     EXPECT_EQ(image->GetImageType(), ImageType::Filled);
     EXPECT_EQ(image->GetSprite()->texture->width, 4);
+    EXPECT_EQ(image->FillAmount(), 0.5f);
     Node* title = menu->Find("Title");
     EXPECT_FALSE(title->ActiveSelf());
     EXPECT_FALSE(title->GetComponent<Text>()->Enabled());

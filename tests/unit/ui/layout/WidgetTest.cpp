@@ -186,6 +186,7 @@ TEST_F(WidgetTest, RadialFillSweepsItsShareOfTheRectangle) {
     EXPECT_EQ(image->FillAmount(), 0);
     image->SetFillAmount(std::nanf(""));
     EXPECT_EQ(image->FillAmount(), 0);
+    EXPECT_TRUE(Draw().Empty());
 }
 
 TEST_F(WidgetTest, PreserveAspectFitsTheSpriteInsideTheRectangle) {
