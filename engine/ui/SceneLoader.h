@@ -10,6 +10,7 @@
 // {FIELD: VALUE}}} to embed a prefab (the given keys override the prefab's own; "" or "." is the prefab's root).
 // rect: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "offsetMin", "offsetMax" ([x, y]),
 // "scale", "rotation" ([x, y, z]), "stretch": true (anchors 0..1, offsets 0: covers the parent).
+// In a component entry "type" and "enabled" are the loader's own keys, so no component field may be named so.
 // Values: numbers, strings, true/false, colours "#RRGGBBAA"/"#RRGGBB", vectors [x, y(, z)], enum names,
 // pictures by name ("builtin:white", "builtin:checker", "builtin:circle", "builtin:gradient", or a file under
 // assets/pictures/), references "@Root/Child/Leaf" and "@Root/Child/Leaf:Type" (inside a prefab the first name
