@@ -184,7 +184,19 @@ TEST_F(LayoutGroupTest, TextPreferredHeightDrivesItsFitter) {
 
     box->Transform().SetSizeDelta({150, box->Transform().SizeDelta().y});
     LayoutRebuilder::ForceRebuild(*box);
-    EXPECT_GT(box->Transform().GetRect().height, wide * 1.5f);
+    const float narrow = box->Transform().GetRect().height;
+    EXPECT_GT(narrow, wide * 1.5f);
+
+    // New text is measured by the frame's rebuild, inside a list too.
+    Node* list = canvas->CreateChild("List");
+    list->AddComponent<VerticalLayoutGroup>()->SetChildForceExpand(true, false);
+    list->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+    box->SetParent(list);
+    engine.Step(1 / 60.0);
+    const float before = list->Transform().GetRect().height;
+    text->SetText(text->GetText() + " " + text->GetText());
+    engine.Step(1 / 60.0);
+    EXPECT_GT(list->Transform().GetRect().height, before * 1.5f);
 }
 
 TEST_F(LayoutGroupTest, LayoutElementOverridesWhatATextAsksForEvenWhenSmaller) {
