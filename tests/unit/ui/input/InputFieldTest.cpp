@@ -27,6 +27,11 @@ protected:
         field->OnEndEdit().AddListener([this](const std::string& v) { ends.push_back(v); });
         Step();
     }
+    // A focused field ends its edit when the engine shuts down, after this fixture's members are gone.
+    ~InputFieldTest() override {
+        field->OnValueChanged().RemoveAllListeners();
+        field->OnEndEdit().RemoveAllListeners();
+    }
     void Focus() {
         Step(60);
         Tap(kInside);
