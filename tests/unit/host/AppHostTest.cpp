@@ -1,0 +1,115 @@
+// The host's start-up and relaunch: settings with the command line's overrides, the platform kind, the embedded
+// backend, and launchApp's clearState on the data folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/shell/AppSettings.h"
+#include "engine/platform/Platform.h"
+#include "host/AppHost.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppHostTest : public ::testing::Test {
+protected:
+    AppHostTest() {
+        _dir = fs::temp_directory_path() /
+               ("velto_host_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(_dir);
+    }
+    ~AppHostTest() override { fs::remove_all(_dir); }
+
+    HostOptions Options() {
+        HostOptions o;
+        o.headless = true;
+        o.scene = "Showcase";
+        o.sceneGiven = true;
+        o.backendUrl = "http://127.0.0.1:9/";
+        o.dataDir = (_dir / "state").string();
+        o.outDir = (_dir / "out").string();
+        return o;
+    }
+    static void Touch(const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    }
+
+    fs::path _dir;
+};
+
+TEST_F(AppHostTest, SettingsFollowTheBackendAndTheOverridesInOrder) {
+    HostOptions o = Options();
+    o.settings = {{"StoreListingUrl", "https://store.example/app"}, {"NotASetting", "kept"}};
+    AppHost host(o);
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(AppSettings::Get(AppSettings::BACKEND_BASE_URL), "http://127.0.0.1:9/");
+    EXPECT_EQ(AppSettings::Get("StandingsUrl"), "http://127.0.0.1:9/scripts/post_standings.php");  // derived ones follow
+    EXPECT_EQ(AppSettings::Get(AppSettings::STORE_LISTING_URL), "https://store.example/app");
+    EXPECT_EQ(AppSettings::Get("NotASetting"), "kept");
+    EXPECT_EQ(Platform::Kind(), PlatformKind::Android);
+}
+
+TEST_F(AppHostTest, SettingTheBackendBaseAddressNeedsNoEmbeddedBackend) {
+    HostOptions o = Options();
+    o.backendUrl.clear();
+    o.settings = {{"BackendBaseUrl", "http://127.0.0.1:7/"}};
+    o.platform = PlatformKind::IPhone;
+    AppHost host(o);
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(host.BackendUrl(), "http://127.0.0.1:7/");
+    EXPECT_EQ(AppSettings::Get(AppSettings::BACKEND_BASE_URL), "http://127.0.0.1:7/");
+    EXPECT_EQ(Platform::Kind(), PlatformKind::IPhone);
+}
+
+TEST_F(AppHostTest, WithoutABackendTheDemoBackendRunsOnLoopback) {
+    HostOptions o = Options();
+    o.backendUrl.clear();
+    AppHost host(o);
+    ASSERT_TRUE(host.Start());
+    EXPECT_TRUE(host.BackendUrl().starts_with("http://127.0.0.1:")) << host.BackendUrl();
+    EXPECT_EQ(AppSettings::Get(AppSettings::BACKEND_BASE_URL), host.BackendUrl());
+}
+
+TEST_F(AppHostTest, ClearStateStartsWithEmptyPreferencesAndFiles) {
+    AppHost host(Options());
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(host.DataFolder(), host.StateFolder() + "/files");
+    Platform::Prefs().SetString("currentTokenId", "abc");
+    ASSERT_TRUE(Platform::Prefs().Save());
+    Touch(fs::path(host.DataFolder()) / "veltonews" / "1.jpg");
+    Touch(fs::path(host.StateFolder()) / "SplashScreen" / "splashscreen.jpg");  // caches beside the files, as on Android
+
+    ASSERT_TRUE(host.Relaunch(false));
+    EXPECT_EQ(Platform::Prefs().GetString("currentTokenId"), "abc");
+    EXPECT_TRUE(fs::exists(fs::path(host.DataFolder()) / "veltonews" / "1.jpg"));
+
+    ASSERT_TRUE(host.Relaunch(true));
+    EXPECT_FALSE(Platform::Prefs().HasKey("currentTokenId"));
+    EXPECT_FALSE(fs::exists(fs::path(host.DataFolder()) / "veltonews"));
+    EXPECT_FALSE(fs::exists(fs::path(host.StateFolder()) / "SplashScreen"));
+    EXPECT_TRUE(fs::is_directory(host.DataFolder()));
+}
+
+TEST_F(AppHostTest, ClearStateNeverEmptiesAFolderVeltoDidNotMake) {
+    const fs::path mine = _dir / "state" / "my-thesis.txt";
+    Touch(mine);
+    AppHost host(Options());
+    ASSERT_TRUE(host.Start());
+    EXPECT_FALSE(host.Relaunch(true));
+    EXPECT_TRUE(fs::exists(mine));
+}
+
+TEST_F(AppHostTest, AMissingSceneFailsTheStartInsteadOfRunningBlank) {
+    HostOptions o = Options();
+    o.scene = "NoSuchScene";
+    AppHost host(o);
+    EXPECT_FALSE(host.Start());
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,324 @@
+// Flow steps played against a small scene built here: taps through the event system, retries on the virtual
+// clock, what counts as visible, text entry, keys, focus and the failure report.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+#include "host/FlowRunner.h"
+#include "host/HostInput.h"
+
+namespace velto {
+namespace {
+
+// Sees what the app would see: keys polled in Update, focus events, and a text that shows up late.
+class Probe : public Component {
+public:
+    static inline std::vector<std::string> seen;
+
+    void Update() override {
+        if (Input::GetKeyDown(Key::Escape)) seen.push_back("Back");
+        if (Input::GetKeyDown(Key::Menu)) seen.push_back("Menu");
+        if (_lateAt > 0 && !_shown && Time::Now() >= _lateAt) {
+            _shown = true;
+            if (Node* late = GetNode()->Find("Late")) late->SetActive(true);
+        }
+    }
+    void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "gained" : "lost"); }
+    void ShowLateAt(float seconds) { _lateAt = seconds; }
+
+private:
+    float _lateAt = 0;
+    bool _shown = false;
+
+    VELTO_COMPONENT(Probe, Component, FIELDS(_lateAt), METHODS(ShowLateAt));
+};
+
+constexpr int kWidth = 360, kHeight = 640;
+
+// Rectangles are placed by their lower-left corner in the canvas (layout space, y up).
+std::string Box(float x, float y, float w, float h) {
+    std::ostringstream s;
+    s << R"("rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" << x << ", "
+      << y << R"(], "sizeDelta": [)" << w << ", " << h << "]}";
+    return s.str();
+}
+
+std::string Scene() {
+    return R"({"roots": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "Probe"}], "children": [
+  {"name": "Title", )" + Box(0, 560, 360, 60) + R"(, "components": [{"type": "Text", "text": "Home", "fontSize": 20}]},
+  {"name": "OpenButton", )" + Box(80, 400, 200, 60) + R"(, "components": [{"type": "Image"},
+      {"type": "Button", "onClick": [{"target": "@Canvas/Title:Text", "method": "SetText", "argument": "Opened"}]}],
+    "children": [{"name": "Label", "rect": {"stretch": true},
+      "components": [{"type": "Text", "text": "Open", "raycastTarget": false}]}]},
+  {"name": "Row", )" + Box(0, 300, 360, 40) + R"(, "components": [{"type": "Text", "text": "Row A"}]},
+  {"name": "Row", )" + Box(0, 250, 360, 40) + R"(, "components": [{"type": "Text", "text": "Row B"}]},
+  {"name": "Field", )" + Box(20, 150, 320, 50) + R"(, "components": [{"type": "Image"},
+      {"type": "InputField", "text": "@./Text:Text", "placeholder": "@./Placeholder:Text"}],
+    "children": [
+      {"name": "Text", "rect": {"stretch": true}, "components": [{"type": "Text", "raycastTarget": false}]},
+      {"name": "Placeholder", "rect": {"stretch": true},
+        "components": [{"type": "Text", "text": "Email", "raycastTarget": false}]}]},
+  {"name": "Hidden", "active": false, )" + Box(0, 100, 360, 30) + R"(, "components": [{"type": "Text", "text": "Inactive"}]},
+  {"name": "Folded", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [0, 60],
+      "sizeDelta": [360, 30], "scale": [1, 0, 1]},
+    "children": [{"name": "Inner", "rect": {"stretch": true}, "components": [{"type": "Text", "text": "Collapsed"}]}]},
+  {"name": "Away", )" + Box(400, 10, 100, 30) + R"(, "components": [{"type": "Text", "text": "Off screen"}]},
+  {"name": "Clip", )" + Box(0, 10, 100, 30) + R"(, "components": [{"type": "Image"}, {"type": "Mask"}],
+    "children": [{"name": "Masked", )" + Box(150, 0, 100, 30) + R"(, "components": [{"type": "Text", "text": "Outside mask"}]}]},
+  {"name": "Late", "active": false, )" + Box(0, 480, 360, 30) + R"(, "components": [{"type": "Text", "text": "Late text"}]},
+  {"name": "Cover", "active": false, "rect": {"stretch": true}, "components": [{"type": "Image", "color": "#00000080"}]}
+]}]})";
+}
+
+// The scene in a live engine with the event system and an off-screen renderer.
+class SceneTarget final : public FlowTarget {
+public:
+    SceneTarget() {
+        UiTypes::Register();
+        TypeRegistry::Add(Probe::StaticType());
+        _renderer = Renderer::CreateHeadless(kWidth, kHeight);
+        Build();
+    }
+    ~SceneTarget() override { TearDown(); }
+
+    Engine& GetEngine() override { return *_engine; }
+    HostInput& Input() override { return *_input; }
+    int Width() const override { return kWidth; }
+    int Height() const override { return kHeight; }
+    void Frame(double seconds) override { _engine->Step(seconds); }
+    bool SaveScreenshot(const std::string& path) override { return _renderer->SaveScreenshot(path); }
+    bool Relaunch(bool clearState, std::string&) override {
+        relaunches.push_back(clearState);
+        TearDown();
+        Build();
+        return true;
+    }
+    bool DeliverPush(const PushMessage& message, std::string&) override {
+        pushes.push_back(message.title + "|" + message.body);
+        return true;
+    }
+
+    Node* Find(const std::string& path) { return _engine->ActiveScene().Root(0)->Find(path); }
+    Node* Canvas() { return _engine->ActiveScene().Root(0); }
+
+    std::vector<bool> relaunches;
+    std::vector<std::string> pushes;
+
+private:
+    void Build() {
+        _engine = std::make_unique<Engine>();
+        _platform.emplace(TestPlatform::Install(*_engine, std::filesystem::temp_directory_path().string()));
+        UiSystem::Install(*_engine, _renderer.get()).SetScreenSize(kWidth, kHeight);
+        _input = std::make_unique<HostInput>(*_engine, kWidth, kHeight);
+        SceneFileLoader loader;
+        std::vector<std::unique_ptr<Node>> roots;
+        if (!loader.LoadSceneText(Scene(), "steps.json", roots)) {
+            for (const auto& e : loader.Errors()) ADD_FAILURE() << e;
+            return;
+        }
+        _engine->ActiveScene().AddRoots(std::move(roots));
+        _engine->Step(1 / 60.0);
+    }
+    void TearDown() {
+        _input.reset();
+        _engine.reset();
+        _platform.reset();
+    }
+
+    std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<Engine> _engine;
+    std::optional<PlatformScope> _platform;
+    std::unique_ptr<HostInput> _input;
+};
+
+class FlowSteps : public ::testing::Test {
+protected:
+    FlowSteps() {
+        Probe::seen.clear();
+        _out = std::filesystem::temp_directory_path() /
+               ("velto_steps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(_out);
+    }
+    ~FlowSteps() override { std::filesystem::remove_all(_out); }
+
+    FlowResult Play(const std::string& yaml) {
+        const FlowParseResult parsed = FlowParser::ParseText(yaml, "steps.yaml", _out.string());
+        EXPECT_TRUE(parsed.Ok()) << parsed.error;
+        if (!parsed.Ok()) return {false, parsed.error};
+        FlowRunner runner(target, _out.string());
+        return runner.Run(*parsed.flow);
+    }
+    double Now() { return target.GetEngine().GetClock().unscaledNow; }
+    std::string Title() { return target.Find("Title")->GetComponent<Text>()->GetText(); }
+
+    SceneTarget target;
+    std::filesystem::path _out;
+};
+
+TEST_F(FlowSteps, TapOnTextPressesTheButtonUnderItThroughTheEventSystem) {
+    const FlowResult r = Play("- tapOn: Open\n- assertVisible: Opened\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Title(), "Opened");
+}
+
+TEST_F(FlowSteps, TapOnIdAndPointReachTheSameButton) {
+    for (const char* flow : {"- tapOn: {id: OpenButton}\n", "- tapOn: {id: Canvas/OpenButton/Label}\n",
+                             "- tapOn: {point: \"50%,30%\"}\n", "- tapOn: {point: \"180,210\"}\n"}) {
+        target.Find("Title")->GetComponent<Text>()->SetText("Home");
+        const FlowResult r = Play(flow);
+        EXPECT_TRUE(r.ok) << flow << r.message;
+        EXPECT_EQ(Title(), "Opened") << flow;
+    }
+}
+
+TEST_F(FlowSteps, ACoverAboveTheTargetTakesTheTapAsItWouldForAPerson) {
+    target.Find("Cover")->SetActive(true);
+    const FlowResult r = Play("- tapOn: Open\n");
+    EXPECT_TRUE(r.ok) << r.message;  // the label is still visible under the half-transparent cover
+    target.Frame(1 / 60.0);
+    EXPECT_EQ(Title(), "Home");
+}
+
+TEST_F(FlowSteps, AssertionsRetryOnTheVirtualClockUpToSevenSeconds) {
+    target.Canvas()->GetComponent<Probe>()->ShowLateAt(static_cast<float>(Now() + 3));
+    const double start = Now();
+    FlowResult r = Play("- assertVisible: Late text\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_NEAR(Now() - start, 3, 0.1);
+
+    const double again = Now();
+    r = Play("- assertVisible: Never shown\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NEAR(Now() - again, 7, 0.1);
+}
+
+TEST_F(FlowSteps, OnlyActiveUncollapsedOnScreenUnmaskedObjectsAreVisible) {
+    const struct {
+        const char* text;
+        bool visible;
+    } cases[] = {
+        {"Home", true}, {"Row A", true}, {"Inactive", false}, {"Collapsed", false}, {"Off screen", false},
+        {"Outside mask", false},
+    };
+    for (const auto& c : cases) {
+        const std::string step = std::string("- ") + (c.visible ? "assertVisible" : "assertNotVisible") + ": " + c.text + "\n";
+        const FlowResult r = Play(step);
+        EXPECT_TRUE(r.ok) << step << r.message;
+    }
+}
+
+TEST_F(FlowSteps, IndexPicksAmongObjectsOfTheSameNameInTreeOrder) {
+    FlowRunner runner(target, _out.string());
+    const auto objects = runner.Visible();
+    Selector rows;
+    rows.id = "Row";
+    const auto matches = FlowRunner::Matches(rows, objects);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0]->text, "Row A");
+    EXPECT_EQ(matches[1]->text, "Row B");
+    EXPECT_TRUE(Play("- assertVisible: {id: Row, index: 1}\n").ok);
+    EXPECT_FALSE(Play("- assertVisible: {id: Row, index: 2}\n").ok);
+}
+
+TEST_F(FlowSteps, AFailedStepNamesStepSelectorAndClosestTextsAndLeavesTheScreenAndTree) {
+    const FlowResult r = Play("- tapOn: Open\n- assertVisible: Row C\n- back\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.stepsRun, 2);
+    EXPECT_NE(r.message.find("step 2 assertVisible \"Row C\" (line 2) failed: no visible object matches \"Row C\""),
+              std::string::npos)
+        << r.message;
+    EXPECT_NE(r.message.find("closest visible texts: \"Row A\", \"Row B\""), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find('\n'), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(_out / "failure.png"));
+    std::ifstream dump(_out / "failure.json");
+    std::stringstream text;
+    text << dump.rdbuf();
+    EXPECT_NE(text.str().find("\"path\": \"Canvas/Title\""), std::string::npos);
+    EXPECT_NE(text.str().find("\"text\": \"Opened\""), std::string::npos);
+}
+
+TEST_F(FlowSteps, NotVisibleFailureSaysWhereTheObjectStillIs) {
+    const FlowResult r = Play("- assertNotVisible: Row A\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("still visible after 7 s: Canvas/Row \"Row A\" at 180,320"), std::string::npos) << r.message;
+}
+
+TEST_F(FlowSteps, DumpTreeListsVisibleObjectsWithTopLeftRectangles) {
+    ASSERT_TRUE(Play("- dumpTree: tree\n").ok);
+    std::ifstream dump(_out / "tree.json");
+    std::stringstream s;
+    s << dump.rdbuf();
+    const std::string json = s.str();
+    EXPECT_NE(json.find("{\"path\": \"Canvas/OpenButton\", \"name\": \"OpenButton\", \"components\": [\"Image\", "
+                        "\"Button\"], \"rect\": {\"x\": 80, \"y\": 180, \"width\": 200, \"height\": 60}, \"active\": true}"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("Inactive"), std::string::npos);
+    EXPECT_EQ(json.find("Outside mask"), std::string::npos);
+}
+
+TEST_F(FlowSteps, TypedTextGoesToTheFocusedFieldAndEraseTextTakesItBack) {
+    FlowResult r = Play("- inputText: nobody listens\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("no input field has the focus"), std::string::npos) << r.message;
+
+    r = Play("- tapOn: Email\n- inputText: fan@velto.ph\n- eraseText: 3\n- assertVisible: fan@velto\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(target.Find("Field")->GetComponent<InputField>()->GetText(), "fan@velto");
+}
+
+TEST_F(FlowSteps, BackMenuAndFocusArriveAsTheAppPollsThem) {
+    const FlowResult r = Play("- back\n- pressKey: Menu\n- menu\n- focus: lost\n- focus: gained\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Probe::seen, (std::vector<std::string>{"Back", "Menu", "Menu", "lost", "gained"}));
+}
+
+TEST_F(FlowSteps, WaitMovesTheVirtualClockAndLaunchAppRestartsWithItsOption) {
+    const double start = Now();
+    FlowResult r = Play("- wait: 2.5\n");
+    EXPECT_TRUE(r.ok);
+    EXPECT_NEAR(Now() - start, 2.5, 1e-6);
+
+    target.Find("Title")->GetComponent<Text>()->SetText("Changed");
+    r = Play("- launchApp: {clearState: true}\n- assertVisible: Home\n- launchApp\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(target.relaunches, (std::vector<bool>{true, false}));
+}
+
+TEST_F(FlowSteps, SetPrefStoresTextsAndWholeNumbers) {
+    const FlowResult r = Play("- setPref: {isCurrentlyLoggedIn: 1, currentTokenId: \"007\"}\n");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Platform::Prefs().GetInt("isCurrentlyLoggedIn"), 1);
+    EXPECT_EQ(Platform::Prefs().GetString("currentTokenId"), "007");
+}
+
+TEST_F(FlowSteps, IncludedFlowsPlayInPlaceAndTheirFailuresNameThem) {
+    std::filesystem::create_directories(_out);
+    std::ofstream(_out / "open.yaml") << "- tapOn: Open\n- assertVisible: Closed\n";
+    const FlowResult r = Play("- runFlow: open.yaml\n- back\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(Title(), "Opened");
+    EXPECT_NE(r.message.find("open.yaml: step 2 assertVisible \"Closed\""), std::string::npos) << r.message;
+}
+
+TEST_F(FlowSteps, OptionalTapsThatFindNothingAreSkipped) {
+    const FlowResult r = Play("- tapOn: {text: Maybe Later, optional: true}\n- assertVisible: Home\n");
+    EXPECT_TRUE(r.ok) << r.message;
+}
+
+}  // namespace
+}  // namespace velto
