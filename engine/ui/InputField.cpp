@@ -4,7 +4,10 @@
 #include <cctype>
 #include <string_view>
 
+#include "engine/core/Time.h"
+#include "engine/render/FontCache.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTransform.h"
 #include "engine/ui/Text.h"
 
 namespace velto {
@@ -61,15 +64,15 @@ void InputField::SetText(std::string text) {
     text = CutToChars(std::move(text), _characterLimit);
     if (text == _value) return;
     _value = std::move(text);
-    _caret = std::min(_caret, Length());
-    _anchor = std::min(_anchor, Length());
+    _caretPosition = std::min(_caretPosition, Length());
+    _selectionAnchor = std::min(_selectionAnchor, Length());
     Changed();
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
     _value = CutToChars(std::move(text), _characterLimit);
-    _caret = std::min(_caret, Length());
-    _anchor = std::min(_anchor, Length());
+    _caretPosition = std::min(_caretPosition, Length());
+    _selectionAnchor = std::min(_selectionAnchor, Length());
     UpdateLabel();
 }
 
@@ -102,15 +105,84 @@ void InputField::SetPlaceholder(Graphic* placeholder) {
     UpdateLabel();
 }
 
+void InputField::SetCaret(Graphic* caret) {
+    _caret = caret;
+    UpdateCaret();
+}
+
 void InputField::UpdateLabel() {
     if (Text* text = _text.get()) {
         text->SetRichText(false);
         text->SetText(DisplayedText());
     }
     if (Graphic* placeholder = _placeholder.get()) placeholder->SetEnabled(_value.empty());
+    UpdateCaret();
+}
+
+// ---- Caret bar -----------------------------------------------------------------------------------------------
+
+void InputField::Update() {
+    if (_focused && _caret) UpdateCaret();
+}
+
+void InputField::UpdateCaret() {
+    Graphic* caret = _caret.get();
+    if (!caret || !caret->GetNode()) return;
+    const bool editing = _focused && !_readOnly && IsActiveAndEnabled();
+    // Blinks from the last edit or caret move on, so it shows while the user types.
+    const double since = Time::UnscaledNow() - _blinkStart;
+    const bool lit = _caretBlinkRate <= 0 || static_cast<long>(since * _caretBlinkRate * 2) % 2 == 0;
+    if (caret->Enabled() != (editing && lit)) caret->SetEnabled(editing && lit);
+    Text* text = _text.get();
+    Node* bar = caret->GetNode();
+    Node* parent = bar->Parent();
+    if (!editing || !text || !text->GetNode() || !parent) return;
+
+    // The caret's line: the characters before it, after the last line break, measured in the shown font.
+    const std::string shown = DisplayedText();
+    const std::string before = shown.substr(0, ByteOffset(shown, _caretPosition));
+    const size_t lineStart = before.rfind('\n');
+    const size_t lineIndex = static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::string onLine = lineStart == std::string::npos ? before : before.substr(lineStart + 1);
+    const auto& layout = text->Layout();
+    const Rect box = text->GetNode()->Transform().GetRect();
+    const int size = layout->FontSize();
+    const FontFace face = FaceFor(text->GetFontStyle() == FontStyle::Bold || text->GetFontStyle() == FontStyle::BoldAndItalic,
+                                  text->GetFontStyle() == FontStyle::Italic || text->GetFontStyle() == FontStyle::BoldAndItalic);
+    const float lineHeight = static_cast<float>(FontCache::Default().Metrics(face, size).lineSkip);
+    float left = 0, top = box.height, height = lineHeight;
+    const auto& lines = layout->Lines();
+    if (lineIndex < lines.size()) {
+        const TextLine& line = lines[lineIndex];
+        top = line.top;
+        height = line.height > 0 ? line.height : lineHeight;
+        left = line.runCount > 0 ? layout->Runs()[line.firstRun].x : 0;
+    } else {
+        // An empty text or an empty last line: where the alignment puts a line.
+        const int column = static_cast<int>(text->Alignment()) % 3;
+        left = column == 0 ? 0 : column == 1 ? box.width / 2 : box.width;
+        if (!lines.empty()) top = lines.back().top - lines.back().height;
+        else if (static_cast<int>(text->Alignment()) >= 3) top = box.height / 2 + height / 2;
+    }
+    const float x = left + static_cast<float>(FontCache::Default().Width(face, size, onLine));
+    const Vector2 centre(box.x + x, box.y + top - height / 2);
+
+    // Into the bar's parent, with the bar's anchors and pivot at the centre.
+    Vector2 local;
+    if (!UiTransform::ScreenToLocal(*parent, UiTransform::LocalToScreen(*text->GetNode()).Apply(centre), local)) return;
+    RectTransform& t = bar->Transform();
+    const Vector2 middle(0.5f, 0.5f);
+    if (t.AnchorMin() != middle) t.SetAnchorMin(middle);
+    if (t.AnchorMax() != middle) t.SetAnchorMax(middle);
+    if (t.Pivot() != middle) t.SetPivot(middle);
+    const Vector2 position = local - parent->Transform().GetRect().Center();
+    if (t.AnchoredPosition() != position) t.SetAnchoredPosition(position);
+    const Vector2 barSize(std::max(t.SizeDelta().x, 1.f), height);
+    if (t.SizeDelta() != barSize) t.SetSizeDelta(barSize);
 }
 
 void InputField::Changed() {
+    _blinkStart = Time::UnscaledNow();
     UpdateLabel();
     _onValueChanged.Invoke(_value);
 }
@@ -121,29 +193,31 @@ void InputField::SetCaretPosition(int position) { SetSelection(position, positio
 
 void InputField::SetSelection(int anchor, int caret) {
     const int n = Length();
-    _anchor = std::clamp(anchor, 0, n);
-    _caret = std::clamp(caret, 0, n);
+    _selectionAnchor = std::clamp(anchor, 0, n);
+    _caretPosition = std::clamp(caret, 0, n);
+    _blinkStart = Time::UnscaledNow();
+    UpdateCaret();
 }
 
 void InputField::SelectAll() { SetSelection(0, Length()); }
 
 std::string InputField::SelectedText() const {
-    const size_t a = ByteOffset(_value, std::min(_anchor, _caret));
-    const size_t b = ByteOffset(_value, std::max(_anchor, _caret));
+    const size_t a = ByteOffset(_value, std::min(_selectionAnchor, _caretPosition));
+    const size_t b = ByteOffset(_value, std::max(_selectionAnchor, _caretPosition));
     return _value.substr(a, b - a);
 }
 
 void InputField::ReplaceSelection(const std::string& insert) {
-    const int from = std::min(_anchor, _caret), to = std::max(_anchor, _caret);
+    const int from = std::min(_selectionAnchor, _caretPosition), to = std::max(_selectionAnchor, _caretPosition);
     const size_t a = ByteOffset(_value, from), b = ByteOffset(_value, to);
     _value.replace(a, b - a, insert);
-    _caret = _anchor = from + CountChars(insert);
+    _caretPosition = _selectionAnchor = from + CountChars(insert);
 }
 
 std::string InputField::Filter(std::string_view typed) const {
     // The text as it would read around the caret, to judge signs, points and '@'.
-    const size_t a = ByteOffset(_value, std::min(_anchor, _caret));
-    const size_t b = ByteOffset(_value, std::max(_anchor, _caret));
+    const size_t a = ByteOffset(_value, std::min(_selectionAnchor, _caretPosition));
+    const size_t b = ByteOffset(_value, std::max(_selectionAnchor, _caretPosition));
     std::string before = _value.substr(0, a);
     const std::string after = _value.substr(b);
     int room = _characterLimit > 0 ? _characterLimit - CountChars(before) - CountChars(after) : 1 << 30;
@@ -226,7 +300,8 @@ void InputField::OnSelect() {
 void InputField::OnDeselect() {
     if (!_focused) return;
     _focused = false;
-    _anchor = _caret;
+    _selectionAnchor = _caretPosition;
+    UpdateCaret();
     _onEndEdit.Invoke(_value);
 }
 
@@ -250,9 +325,9 @@ bool InputField::OnKeyDown(Key key, KeyModifiers modifiers) {
     auto move = [&](int to) {
         to = std::clamp(to, 0, n);
         if (selecting) {
-            _caret = to;
+            _caretPosition = to;
         } else {
-            _caret = _anchor = to;
+            _caretPosition = _selectionAnchor = to;
         }
     };
     switch (key) {
@@ -268,15 +343,15 @@ bool InputField::OnKeyDown(Key key, KeyModifiers modifiers) {
             return true;
         case Key::Left:
             if (!selecting && HasSelection())
-                move(std::min(_anchor, _caret));
+                move(std::min(_selectionAnchor, _caretPosition));
             else
-                move(_caret - 1);
+                move(_caretPosition - 1);
             return true;
         case Key::Right:
             if (!selecting && HasSelection())
-                move(std::max(_anchor, _caret));
+                move(std::max(_selectionAnchor, _caretPosition));
             else
-                move(_caret + 1);
+                move(_caretPosition + 1);
             return true;
         case Key::Home: move(0); return true;
         case Key::End: move(n); return true;
@@ -288,8 +363,8 @@ bool InputField::OnKeyDown(Key key, KeyModifiers modifiers) {
         case Key::Delete: {
             if (_readOnly) return true;
             if (!HasSelection()) {
-                if (key == Key::Backspace && _caret > 0) _anchor = _caret - 1;
-                if (key == Key::Delete && _caret < n) _anchor = _caret + 1;
+                if (key == Key::Backspace && _caretPosition > 0) _selectionAnchor = _caretPosition - 1;
+                if (key == Key::Delete && _caretPosition < n) _selectionAnchor = _caretPosition + 1;
             }
             if (!HasSelection()) return true;
             ReplaceSelection({});

@@ -5,6 +5,7 @@
 // at the caret, replacing a selection, filtered by the content type and the character limit. Editing ends on
 // Enter (single line), Back/Escape, a tap elsewhere, DeactivateInputField or when the field is disabled, and
 // then OnEndEdit runs with the text. OnValueChanged runs after every change, also from code.
+// An optional child graphic "Caret" becomes a blinking bar at the caret while editing.
 //
 // Caret and selection are counted in characters (code points): the selection runs between SelectionAnchor and
 // CaretPosition. Password and PIN fields show one '*' per character.
@@ -46,12 +47,12 @@ public:
     void ActivateInputField();
     void DeactivateInputField();
 
-    int CaretPosition() const { return _caret; }
-    int SelectionAnchor() const { return _anchor; }
+    int CaretPosition() const { return _caretPosition; }
+    int SelectionAnchor() const { return _selectionAnchor; }
     void SetCaretPosition(int position);  // clears the selection
     void SetSelection(int anchor, int caret);
     void SelectAll();
-    bool HasSelection() const { return _anchor != _caret; }
+    bool HasSelection() const { return _selectionAnchor != _caretPosition; }
     std::string SelectedText() const;
     // What the Text child shows (the text, or one '*' per character when masked).
     std::string DisplayedText() const;
@@ -60,6 +61,9 @@ public:
     void SetTextComponent(Text* text);
     Graphic* Placeholder() const { return _placeholder.get(); }
     void SetPlaceholder(Graphic* placeholder);
+    // The caret bar: shown, blinking, at the caret while the field is focused and editable.
+    Graphic* Caret() const { return _caret.get(); }
+    void SetCaret(Graphic* caret);
 
     UiEvent<std::string>& OnValueChanged() { return _onValueChanged; }
     UiEvent<std::string>& OnEndEdit() { return _onEndEdit; }
@@ -74,8 +78,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
+    void UpdateCaret();
     // Replaces the selection with `insert` (already filtered) and moves the caret after it.
     void ReplaceSelection(const std::string& insert);
     // The part of `typed` this field accepts at the caret, given the text around it.
@@ -86,6 +92,8 @@ private:
 
     Ref<Text> _text;             // layout: the child "Text" that shows the value
     Ref<Graphic> _placeholder;   // layout: the child "Placeholder"
+    Ref<Graphic> _caret;         // layout: optional bar "Caret", placed by the field
+    float _caretBlinkRate = 0.85f;  // layout: blinks per second
     std::string _value;          // layout: the starting text
     InputContentType _contentType = InputContentType::Standard;
     InputLineType _lineType = InputLineType::SingleLine;
@@ -95,10 +103,11 @@ private:
     UiEvent<std::string> _onEndEdit;       // layout
 
     bool _focused = false;
-    int _caret = 0, _anchor = 0;
+    int _caretPosition = 0, _selectionAnchor = 0;
+    double _blinkStart = 0;
 
     VELTO_COMPONENT(InputField, Selectable,
-                    FIELDS(_text, _placeholder, _value, _contentType, _lineType, _characterLimit, _readOnly,
+                    FIELDS(_text, _placeholder, _caret, _caretBlinkRate, _value, _contentType, _lineType, _characterLimit, _readOnly,
                            _onValueChanged, _onEndEdit),
                     METHODS(SetText, Clear, SetReadOnly, ActivateInputField, DeactivateInputField));
 };

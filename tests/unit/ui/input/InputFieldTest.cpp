@@ -224,6 +224,40 @@ TEST_F(InputFieldTest, NonInteractableFieldsDoNotFocus) {
     EXPECT_FALSE(field->IsFocused());
 }
 
+TEST_F(InputFieldTest, TheCaretBarFollowsTheCaretAndBlinksWhileEditing) {
+    text->GetNode()->Transform().SetAnchorMin({0, 0});
+    text->GetNode()->Transform().SetAnchorMax({1, 1});
+    text->GetNode()->Transform().SetSizeDelta({-20, -20});  // 10 units of padding
+    text->SetFontSize(24);
+    Node* bar = node->CreateChild("Caret");
+    bar->Transform().SetSizeDelta({2, 10});
+    auto* caret = bar->AddComponent<Image>();
+    field->SetCaret(caret);
+    EXPECT_FALSE(caret->Enabled());
+
+    Focus();
+    EXPECT_TRUE(caret->Enabled());
+    const float emptyX = bar->Transform().AnchoredPosition().x;
+    EXPECT_NEAR(emptyX, -190, 1);  // the text's left edge, in the field's centred space
+    Type("ab");
+    const float twoX = bar->Transform().AnchoredPosition().x;
+    Type("cd");
+    const float fourX = bar->Transform().AnchoredPosition().x;
+    EXPECT_GT(twoX, emptyX + 5);
+    EXPECT_GT(fourX, twoX + 5);
+    EXPECT_GT(bar->Transform().SizeDelta().y, 20);  // a line of a 24-pixel font
+    Press(Key::Home);
+    Step();
+    EXPECT_NEAR(bar->Transform().AnchoredPosition().x, emptyX, 0.5f);
+
+    Step(45);  // past half a blink
+    EXPECT_FALSE(caret->Enabled());
+    Step(30);
+    EXPECT_TRUE(caret->Enabled());
+    field->DeactivateInputField();
+    EXPECT_FALSE(caret->Enabled());
+}
+
 TEST_F(InputFieldTest, LoadsFromALayoutWithItsNamedChildren) {
     SceneFileLoader loader;
     auto prefab = loader.LoadPrefabText(R"({
