@@ -2,12 +2,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/SceneLoader.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/unit/ui/input/InputFixture.h"
 
 namespace velto::test {
 namespace {
+
+std::vector<std::string> gBound;
+
+// What layouts bind drag starts and ends to (a snapping strip, a pull-to-refresh list).
+class DragWatcher : public Component {
+public:
+    void StartDrag() { gBound.push_back("start"); }
+    void EndDrag() { gBound.push_back("end"); }
+    VELTO_COMPONENT(DragWatcher, Component, METHODS(StartDrag, EndDrag));
+};
 
 // A vertical list: a 400 x 600 viewport at (70, 180) whose content hangs from its top edge.
 class ScrollRectTest : public InputFixture {
@@ -233,6 +245,43 @@ TEST_F(ScrollRectTest, ScrollbarsFollowTheContentAndHideWhenItFits) {
     SetContentHeight(500);
     Step(2);
     EXPECT_TRUE(bar->ActiveSelf());
+}
+
+TEST_F(ScrollRectTest, LoadsFromALayoutWithDragBindings) {
+    gBound.clear();
+    SceneFileLoader loader;
+    auto prefab = loader.LoadPrefabText(R"({
+        "name": "TransactionsList",
+        "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [540, 960]},
+        "components": [{"type": "Image"}, {"type": "DragWatcher"},
+            {"type": "ScrollRect", "horizontal": false, "movementType": "Clamped",
+             "content": "@TransactionsList/Viewport/Content", "viewport": "@TransactionsList/Viewport",
+             "verticalScrollbar": "@TransactionsList/VerticalScrollbar:Scrollbar",
+             "onBeginDrag": {"target": "@TransactionsList:DragWatcher", "method": "StartDrag"},
+             "onEndDrag": [{"target": "@TransactionsList:DragWatcher", "method": "EndDrag"}]}],
+        "children": [
+            {"name": "Viewport", "rect": {"stretch": true}, "components": [{"type": "Mask"}, {"type": "Image"}],
+             "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                       "sizeDelta": [0, 3000]}, "components": [{"type": "Image"}]}]},
+            {"name": "VerticalScrollbar", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [1, 0.5],
+                                                   "sizeDelta": [10, 0]},
+             "components": [{"type": "Image"},
+                {"type": "Scrollbar", "direction": "BottomToTop", "handleRect": "@TransactionsList/VerticalScrollbar/HandleRect"}],
+             "children": [{"name": "HandleRect"}]}]
+    })",
+                                        "TransactionsList.json");
+    ASSERT_NE(prefab, nullptr) << (loader.Errors().empty() ? "" : loader.Errors()[0]);
+    EXPECT_TRUE(loader.NamingWarnings().empty()) << loader.NamingWarnings()[0];
+    view->SetActive(false);
+    Node* list = canvas->AddChild(std::move(prefab));
+    Step();
+    auto* loaded = list->GetComponent<ScrollRect>();
+    ASSERT_NE(loaded->Content(), nullptr);
+    EXPECT_EQ(loaded->Content()->Name(), "Content");
+    EXPECT_TRUE(list->Find("VerticalScrollbar")->ActiveSelf());
+    Drag(kMiddle, kMiddle + Vector2(0, 300));
+    EXPECT_EQ(gBound, (std::vector<std::string>{"start", "end"}));
+    EXPECT_GT(loaded->Content()->Transform().AnchoredPosition().y, 200);
 }
 
 }  // namespace
