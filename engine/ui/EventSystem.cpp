@@ -1,8 +1,10 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -53,6 +55,13 @@ Node* ExecuteHierarchy(Node* node, F&& fn) {
     return target;
 }
 
+// A broken platform report must not move content to NaN.
+bool Usable(Vector2 p, const char* what) {
+    if (std::isfinite(p.x) && std::isfinite(p.y)) return true;
+    Log::Warning(std::string("EventSystem: ignored ") + what + " at a position that is not a number");
+    return false;
+}
+
 bool Contains(const std::vector<Key>& keys, Key key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
 }  // namespace
@@ -73,13 +82,21 @@ EventSystem::EventSystem(Engine& engine) : _engine(engine) {}
 // ---- Feeding -------------------------------------------------------------------------------------------------
 
 void EventSystem::PointerDown(int pointerId, Vector2 screen) {
-    _queue.push_back({Kind::Down, pointerId, screen});
-    _engine.MarkChanged();
+    if (Usable(screen, "a press")) _queue.push_back({Kind::Down, pointerId, screen});
 }
-void EventSystem::PointerMove(int pointerId, Vector2 screen) { _queue.push_back({Kind::Move, pointerId, screen}); }
-void EventSystem::PointerUp(int pointerId, Vector2 screen) { _queue.push_back({Kind::Up, pointerId, screen}); }
+void EventSystem::PointerMove(int pointerId, Vector2 screen) {
+    if (Usable(screen, "a move")) _queue.push_back({Kind::Move, pointerId, screen});
+}
+void EventSystem::PointerUp(int pointerId, Vector2 screen) {
+    // A release must not be lost, or the press would hang: a broken one becomes a cancel.
+    if (Usable(screen, "a release"))
+        _queue.push_back({Kind::Up, pointerId, screen});
+    else
+        PointerCancel(pointerId);
+}
 void EventSystem::PointerCancel(int pointerId) { _queue.push_back({Kind::Cancel, pointerId}); }
 void EventSystem::Scroll(Vector2 screen, Vector2 delta) {
+    if (!Usable(screen, "a scroll") || !Usable(delta, "a scroll")) return;
     QueuedInput in{Kind::Scroll, 0, screen};
     in.delta = delta;
     _queue.push_back(std::move(in));

@@ -232,8 +232,8 @@ std::string InputField::Filter(std::string_view typed) const {
         bool ok = false;
         if (c == "\n" || c == "\r") {
             ok = _lineType == InputLineType::MultiLineNewline && !IsOneOf(c, "\r");
-        } else if (c.size() == 1 && static_cast<unsigned char>(c[0]) < 0x20) {
-            ok = false;  // other control characters
+        } else if (c.size() == 1 && (static_cast<unsigned char>(c[0]) < 0x20 || static_cast<unsigned char>(c[0]) >= 0x80)) {
+            ok = false;  // other control characters, and bytes that are no valid UTF-8
         } else {
             switch (_contentType) {
                 case InputContentType::Standard:

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,24 @@ TEST_F(EventSystemTest, LosingFocusCancelsPressesWithoutClicking) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"down List", "begin List", "up List", "end List"}));
     EXPECT_EQ(events->Pointer(0), nullptr);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST_F(EventSystemTest, PositionsThatAreNotNumbersAreIgnored) {
+    Node* list = Panel(canvas, "List", {0, 0, kWidth, kHeight});
+    list->AddComponent<Recorder>();
+    list->AddComponent<Dragger>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    events->PointerDown(1, {nan, 100});
+    Step();
+    EXPECT_EQ(Input::TouchCount(), 0);
+    events->PointerDown(0, kCentre);
+    Step();
+    events->PointerMove(0, {270, std::numeric_limits<float>::infinity()});
+    events->PointerUp(0, {nan, nan});  // a broken release still ends the press
+    Step();
+    EXPECT_EQ(events->Pointer(0), nullptr);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"down List", "up List"}));
+    EXPECT_EQ(Input::GetTouch(0).position, kCentre);
 }
 
 TEST_F(EventSystemTest, AnObjectDestroyedByItsOwnClickIsSafe) {

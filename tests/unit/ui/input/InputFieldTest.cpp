@@ -123,6 +123,7 @@ TEST_F(InputFieldTest, ContentTypesFilterWhatIsTyped) {
         {InputContentType::Pin, "12a34", "1234"},
         {InputContentType::PhoneNumber, "+63 (2) 555-01x", "+63 (2) 555-01"},
         {InputContentType::Standard, "line\none\ttab", "lineonetab"},
+        {InputContentType::Standard, "ok\xff\xc3(", "ok("},  // broken UTF-8 bytes are dropped
     };
     for (const auto& c : cases) {
         field->SetContentType(c.type);
