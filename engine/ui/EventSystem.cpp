@@ -359,10 +359,12 @@ void EventSystem::HandleUp(int pointerId, Vector2 position, bool cancelled) {
 }
 
 void EventSystem::HandleKeyDown(Key key, KeyModifiers modifiers) {
-    if (!Contains(_keysHeld, key)) _keysHeld.push_back(key);
+    // Auto-repeat reaches the focused field (a held Backspace keeps deleting) but is no new key press.
+    const bool repeat = Contains(_keysHeld, key);
+    if (!repeat) _keysHeld.push_back(key);
     bool taken = false;
     Execute<IKeyboardHandler>(_selected.get(), [&](IKeyboardHandler& h) { taken = h.OnKeyDown(key, modifiers) || taken; });
-    if (!taken) _keysDown.push_back(key);
+    if (!taken && !repeat) _keysDown.push_back(key);
 }
 
 void EventSystem::RetireTouches() {

@@ -4,7 +4,7 @@
 // that Input polls. Input is queued and handled at the start of the next frame (the engine's input phase), in
 // the order it was fed.
 //
-// Feeding it (the host does this from its platform events; flows and tests do the same):
+// Feed it on the main thread (the host does this from its platform events; flows and tests do the same):
 //     auto& events = velto::EventSystem::Install(engine);
 //     events.PointerDown(0, {270, 480});      // pointer 0 = the mouse or the first finger; y up from the bottom
 //     events.PointerMove(0, {270, 400});
@@ -56,6 +56,8 @@ public:
     void PointerCancel(int pointerId);
     // Wheel steps at a point, y up.
     void Scroll(Vector2 screen, Vector2 delta);
+    // A key going down; another KeyDown of a held key is an auto-repeat (the focused field gets it, polling
+    // does not report it again).
     void KeyDown(Key key, KeyModifiers modifiers = {});
     void KeyUp(Key key);
     void TextInput(std::string utf8);

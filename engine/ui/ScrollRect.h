@@ -42,6 +42,7 @@ public:
     float DecelerationRate() const { return _decelerationRate; }
     void SetDecelerationRate(float rate) { _decelerationRate = rate; }
     float ScrollSensitivity() const { return _scrollSensitivity; }  // units per wheel step
+    void SetScrollSensitivity(float units) { _scrollSensitivity = units; }
 
     Vector2 Velocity() const { return _velocity; }
     void SetVelocity(Vector2 velocity) { _velocity = velocity; }

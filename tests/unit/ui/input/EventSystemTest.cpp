@@ -303,6 +303,14 @@ TEST_F(EventSystemTest, KeysAreDownForOneFrameAndAFocusedFieldCanTakeThem) {
     EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
     EXPECT_FALSE(Input::GetKey(Key::Escape));
 
+    events->KeyDown(Key::Menu);
+    Step();
+    events->KeyDown(Key::Menu);  // auto-repeat of a held key
+    Step();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Menu));
+    events->KeyUp(Key::Menu);
+    Step();
+
     Node* field = Panel(canvas, "Field", {170, 380, 200, 200});
     auto* taker = field->AddComponent<KeyTaker>();
     Tap(kCentre);
