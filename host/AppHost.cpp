@@ -1,5 +1,7 @@
 #include "host/AppHost.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -180,8 +182,9 @@ bool AppHost::BuildApp() {
     auto tracked = std::make_unique<TrackedHttp>();
     Engine* engine = _engine.get();
     tracked->SetInner(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), CurlHttpOptions{},
-                                                 tracked->Counting([engine](std::function<void()> work) {
+                                                 tracked->Counting([this, engine](std::function<void()> work) {
                                                      engine->Post(std::move(work));
+                                                     Wake();
                                                  })));
     _http = tracked.get();
     Platform::Provide<velto::Http>(std::move(tracked));
@@ -248,14 +251,42 @@ void AppHost::WaitForNetwork() {
     }
 }
 
+void AppHost::Wake() {
+    {
+        std::lock_guard lock(_wakeMutex);
+        ++_wakes;
+    }
+    _wakeSignal.notify_all();
+    // The window's loop sleeps in SDL_WaitEventTimeout; an event of our own wakes it.
+    if (_window) {
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
+    }
+}
+
+bool AppHost::WaitForWork(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(_wakeMutex);
+    return _wakeSignal.wait_until(lock, until, [this] { return _wakes != _wakesAtFrame; });
+}
+
 void AppHost::Step(double seconds) {
     if (!_engine) return;
+    {
+        std::lock_guard lock(_wakeMutex);
+        _wakesAtFrame = _wakes;
+    }
     if (!_window && !_options.realtime) WaitForNetwork();
     _engine->Step(seconds);
 }
 
 void AppHost::StepRealtime() {
-    if (_engine) _engine->StepRealtime();
+    if (!_engine) return;
+    {
+        std::lock_guard lock(_wakeMutex);
+        _wakesAtFrame = _wakes;
+    }
+    _engine->StepRealtime();
 }
 
 }  // namespace velto

@@ -5,6 +5,9 @@
 // renderer down and builds them again, optionally from an empty data folder.
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +49,9 @@ public:
     void Step(double seconds);
     // One frame on the real clock (the window, --realtime).
     void StepRealtime();
+    // Real-clock runs: sleeps until `until` or until an answer arrived for the next frame to apply, so answers
+    // are applied at once instead of a frame later. True when woken by an answer.
+    bool WaitForWork(std::chrono::steady_clock::time_point until);
 
     Engine& GetEngine() { return *_engine; }
     Renderer& GetRenderer() { return *_renderer; }
@@ -76,6 +82,7 @@ private:
     bool BuildApp();
     void TearDownApp();
     void WaitForNetwork();
+    void Wake();  // network thread: an answer is queued for the main thread
 
     HostOptions _options;
     SDL_Window* _window = nullptr;
@@ -93,6 +100,10 @@ private:
     TrackedHttp* _http = nullptr;
     uint64_t _framesBefore = 0;  // frames drawn by engines of earlier launches
     int _givenUpAt = -1;         // the open-request count a headless frame stopped waiting for
+    std::mutex _wakeMutex;
+    std::condition_variable _wakeSignal;
+    uint64_t _wakes = 0;           // answers queued so far
+    uint64_t _wakesAtFrame = 0;    // ... when the last frame started (it applied those)
 };
 
 }  // namespace velto

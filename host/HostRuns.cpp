@@ -46,8 +46,8 @@ public:
     void Frame(double seconds) override {
         const bool realtime = _host.Options().realtime;
         if (realtime) {
-            // Paced like a display would: a frame every `seconds` of real time.
-            std::this_thread::sleep_until(_next);
+            // Paced like a display would, a frame every `seconds` of real time, but an answer is applied at once.
+            _host.WaitForWork(_next);
             _next = std::max(SteadyClock::now(), _next + std::chrono::duration_cast<SteadyClock::duration>(
                                                              std::chrono::duration<double>(seconds)));
         }
