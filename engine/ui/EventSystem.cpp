@@ -359,12 +359,10 @@ void EventSystem::HandleUp(int pointerId, Vector2 position, bool cancelled) {
 }
 
 void EventSystem::HandleKeyDown(Key key, KeyModifiers modifiers) {
-    // Auto-repeat reaches the focused field (a held Backspace keeps deleting) but is no new key press.
-    const bool repeat = Contains(_keysHeld, key);
-    if (!repeat) _keysHeld.push_back(key);
+    if (!Contains(_keysHeld, key)) _keysHeld.push_back(key);
     bool taken = false;
     Execute<IKeyboardHandler>(_selected.get(), [&](IKeyboardHandler& h) { taken = h.OnKeyDown(key, modifiers) || taken; });
-    if (!taken && !repeat) _keysDown.push_back(key);
+    if (!taken && !Contains(_keysDown, key)) _keysDown.push_back(key);
 }
 
 void EventSystem::RetireTouches() {

@@ -56,8 +56,8 @@ public:
     void PointerCancel(int pointerId);
     // Wheel steps at a point, y up.
     void Scroll(Vector2 screen, Vector2 delta);
-    // A key going down; another KeyDown of a held key is an auto-repeat (the focused field gets it, polling
-    // does not report it again).
+    // Every KeyDown counts as a press (GetKeyDown in the next frame), also one without a KeyUp before it: a
+    // host that does not want auto-repeat for Back drops the platform's repeats itself.
     void KeyDown(Key key, KeyModifiers modifiers = {});
     void KeyUp(Key key);
     void TextInput(std::string utf8);
