@@ -147,7 +147,9 @@ void Standings::OnTextDownloaded(const std::string& text) {
 
 void Standings::ReleaseRows(const Ref<Node>& container) {
     if (!container) return;
-    while (container->ChildCount() > 0) Destroy(container->Child(container->ChildCount() - 1));
+    std::vector<Node*> rows;
+    for (size_t i = 0; i < container->ChildCount(); ++i) rows.push_back(container->Child(i));
+    for (Node* row : rows) Destroy(row);
 }
 
 void Standings::ReleaseTeamsStandings() {

@@ -12,9 +12,17 @@ Text* TabButton::Label() {
 }
 
 void TabButton::ApplyState(Color imageColor, Color labelColor, float seconds) {
+    std::vector<std::pair<Graphic*, Color>> targets;
     for (const Ref<Image>& image : _images)
-        if (image) image->CrossFadeColor(imageColor, seconds, true);
-    if (Text* label = Label()) label->CrossFadeColor(labelColor, seconds, true);
+        if (image) targets.emplace_back(image.get(), imageColor);
+    if (Text* label = Label()) targets.emplace_back(label, labelColor);
+    while (_fades.size() < targets.size()) _fades.push_back(std::make_unique<ColorFade>());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        Ref<Graphic> graphic = targets[i].first;
+        _fades[i]->Start(graphic->GetColor(), targets[i].second, seconds, [graphic](const Color& c) {
+            if (graphic) graphic->SetColor(c);
+        });
+    }
 }
 
 void TabButton::FadeTo(Color imageColor, Color labelColor) {

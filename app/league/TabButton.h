@@ -3,6 +3,7 @@
 // pictures and label to the active or inactive colour over half a second of unscaled time, and take their
 // stored state again, at once, whenever they are shown.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -37,6 +38,9 @@ protected:
 
 private:
     Ref<Text> _label;
+    // One fade per picture and one for the label: the colours themselves fade (a button's own press tint
+    // stays its own).
+    std::vector<std::unique_ptr<ColorFade>> _fades;
 
     VELTO_COMPONENT(TabButton, Component,
                     FIELDS(_images, _activeSprite, _notActiveSprite, _activeColor, _notActiveColor, _isActive),

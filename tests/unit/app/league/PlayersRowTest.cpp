@@ -1,0 +1,134 @@
+// The player row shared by every player list, and the tab buttons.
+
+#include "PlayersFixture.h"
+
+#include "app/league/StandingsTabButton.h"
+
+namespace velto::testing {
+namespace {
+
+class PlayersRowTest : public LeagueFixture {
+protected:
+    void SetUp() override {
+        LeagueFixture::SetUp();
+        WriteFile("scenes/Rows.json", R"({"roots": [
+          {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Row", "prefab": "league/PlayerItem"},
+            {"name": "Tab", "components": [{"type": "Image"}, {"type": "StandingsTabButton", "images": ["@.:Image"],
+               "activeColor": "#E00024FF", "notActiveColor": "#FFFFFF80"}],
+             "children": [{"name": "Label", "components": [{"type": "Text", "text": "FINALS"}]}]}]}]})");
+        ASSERT_TRUE(_engine->Scenes().LoadScene("Rows")) << (_loader->Errors().empty() ? "" : _loader->Errors()[0]);
+        Run(0.1);
+        _rowNode = Canvas()->Find("Row");
+        _row = _rowNode->GetComponent<PlayerItem>();
+    }
+
+    Node* Canvas() const {
+        Scene& scene = _engine->ActiveScene();
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+            if (scene.Root(i)->Name() == "Canvas") return scene.Root(i);
+        return nullptr;
+    }
+
+    static PlayerItemInfo Info(int rank, const std::string& photo = "") {
+        PlayerItemInfo info;
+        info._id = 23;
+        info._familyName = "Ödegaard";
+        info._firstName = "Ana";
+        info._playerShirtNumber = "10";
+        info._playerPosition = "PG";
+        info._teamCode = "AAA";
+        info._playerImageURL = photo;
+        info._playerRank = rank;
+        info._statToUse = "31.5";
+        return info;
+    }
+
+    Node* _rowNode = nullptr;
+    PlayerItem* _row = nullptr;
+};
+
+TEST_F(PlayersRowTest, ShowsTheNameOnTwoLinesAndTheNumberWithThePosition) {
+    _row->SetInfo(Info(0));
+    EXPECT_EQ(TextOf(_rowNode, "PlayerName"), "ÖDEGAARD\nANA\n");
+    EXPECT_EQ(TextOf(_rowNode, "PlayerPositionAndNumber"), "#10 PG");
+    EXPECT_EQ(PlayerItem::PositionAndNumberText(Info(0), true), "#10 PG / AAA");
+    EXPECT_EQ(_row->PlayerInfo()._id, 23);
+}
+
+TEST_F(PlayersRowTest, LeaderRanksOneToThreeAreGoldAndTheRestRed) {
+    const struct {
+        int rank;
+        bool ranked;
+        Color background;
+        const char* stat;
+    } cases[] = {
+        {1, true, PlayerItem::RANKED_BACKGROUND, "<color=#FFB314FF>31.5</color>"},
+        {2, true, PlayerItem::RANKED_BACKGROUND, "<color=#FFB314FF>31.5</color>"},
+        {3, true, PlayerItem::RANKED_BACKGROUND, "<color=#FFB314FF>31.5</color>"},
+        {4, false, PlayerItem::UNRANKED_BACKGROUND, "<color=#CD0001FF>31.5</color>"},
+        {0, false, PlayerItem::UNRANKED_BACKGROUND, "<color=#CD0001FF>31.5</color>"},
+    };
+    for (const auto& c : cases) {
+        _row->SetInfo(Info(c.rank));
+        EXPECT_EQ(_row->IsRanked(), c.ranked) << c.rank;
+        EXPECT_EQ(_rowNode->Find("RankBG")->GetComponent<Image>()->GetColor(), c.background) << c.rank;
+        EXPECT_EQ(TextOf(_rowNode, "Stat"), c.stat) << c.rank;
+        EXPECT_EQ(TextOf(_rowNode, "RankText"), std::to_string(c.rank)) << c.rank;
+    }
+    EXPECT_EQ(PlayerItem::RANKED_BACKGROUND, Color(1.0f, 0.7f, 0.067f, 1));
+}
+
+TEST_F(PlayersRowTest, ThePhotoAndLogoOfAnEarlierRecordNeverLandOnTheRow) {
+    const TexturePtr first = Picture(1), second = Picture(2), logo = Picture(3);
+    Http().Script("http://backend.test/p/1.jpg", {.delaySeconds = 1, .picture = first});
+    Http().Script("http://backend.test/p/2.jpg", {.delaySeconds = 0.2, .picture = second});
+    Http().Script(LOGO_BASE + std::string("AAA.png"), {.delaySeconds = 1, .picture = logo});
+    _row->SetInfo(Info(0, "http://backend.test/p/1.jpg"));
+    PlayerItemInfo other = Info(0, "http://backend.test/p/2.jpg");
+    other._teamCode = "BBB";  // its logo does not answer: the default stays
+    _row->SetInfo(other);
+    Run(1.5);
+    ASSERT_NE(_row->PlayerImage(), nullptr);
+    EXPECT_EQ(_row->PlayerImage()->texture, second);
+    EXPECT_EQ(_row->TeamLogo(), nullptr);
+    EXPECT_EQ(RequestsOf(LOGO_BASE + std::string("BBB.png")), 1);
+}
+
+TEST_F(PlayersRowTest, NoPhotoAddressMeansNoRequestAndAFailedPhotoKeepsTheDefault) {
+    _row->SetInfo(Info(0));
+    Http().Script("http://backend.test/p/9.jpg", {.status = 404});
+    _row->SetInfo(Info(0, "http://backend.test/p/9.jpg"));
+    Run(0.5);
+    int photoRequests = 0;
+    for (const std::string& url : Http().Requests()) photoRequests += url.find("/p/") != std::string::npos;
+    EXPECT_EQ(photoRequests, 1);
+    EXPECT_EQ(_row->PlayerImage(), nullptr);
+}
+
+TEST_F(PlayersRowTest, TabsFadeToTheirColourInHalfASecondWhateverTheTimeScale) {
+    Node* tab = Canvas()->Find("Tab");
+    auto* button = tab->GetComponent<StandingsTabButton>();
+    const Image* image = tab->GetComponent<Image>();
+    const Text* label = tab->Find("Label")->GetComponent<Text>();
+    const Color red = Color::FromRGBA8(0xE0, 0x00, 0x24);
+    Time::SetTimeScale(0);  // a paused game still fades its tabs
+    button->SetState(true);
+    Run(0.25);
+    EXPECT_NE(image->GetColor(), red);
+    Run(0.3);
+    EXPECT_EQ(image->GetColor(), red);
+    EXPECT_EQ(label->GetColor(), red);
+    Time::SetTimeScale(1);
+
+    // A hidden tab takes its state at once when shown.
+    tab->SetActive(false);
+    button->SetState(false);
+    tab->SetActive(true);
+    EXPECT_EQ(image->GetColor(), Color::FromRGBA8(255, 255, 255, 128));
+    EXPECT_EQ(label->GetColor(), Color::FromRGBA8(255, 255, 255, 128));
+}
+
+}  // namespace
+}  // namespace velto::testing

@@ -1,0 +1,246 @@
+// The standings page: the table's figures and formats, the playoff rounds and their bracket slots, replies
+// for a round no longer shown, and the road to a team and back.
+
+#include "PlayersFixture.h"
+
+#include "app/league/StandingsItem.h"
+#include "app/league/StandingsTeamItem.h"
+
+namespace velto::testing {
+namespace {
+
+constexpr int STANDINGS_PAGE = 2;
+
+std::string Entry(int id, const std::string& code, const std::string& won, const std::string& lost,
+                  const std::string& standings, const std::string& streak) {
+    return R"({"id": )" + std::to_string(id) + R"(, "teamName": "Team )" + code + R"(", "teamCode": ")" + code +
+           R"(", "won": )" + won + R"(, "lost": )" + lost + (standings.empty() ? "" : R"(, "standings": )" + standings) +
+           R"(, "streak": )" + streak + R"(, "description": "Coach of )" + code + R"("})";
+}
+
+std::string Game(const std::string& home, const std::string& away, int homeScore, int awayScore) {
+    return R"({"homeTeam": "Team )" + home + R"(", "awayTeam": "Team )" + away + R"(", "homeCode": ")" + home +
+           R"(", "awayCode": ")" + away + R"(", "homeScore": )" + std::to_string(homeScore) + R"(, "awayScore": )" +
+           std::to_string(awayScore) + R"(, "status": "FINAL"})";
+}
+
+class StandingsPageTest : public LeagueFixture {
+protected:
+    void Open(const std::string& standings, int qSlots = 4, int sSlots = 2) {
+        Http().Script(STANDINGS_URL, {.body = standings});
+        LoadMain({"AAA"}, qSlots, sSlots);
+        _pages->GoToPage(STANDINGS_PAGE);
+        Run(0.1);
+        _page = PageAt<Standings>(STANDINGS_PAGE);
+        ASSERT_NE(_page, nullptr);
+    }
+    Node* Table() const { return _page->GetNode()->Find("RegularSeasonPage/WithDataPanel/Parent"); }
+    velto::Node* At(const std::string& path) const { return _page->GetNode()->Find(path); }
+    TexturePtr SlotLogo(const std::string& path) const {
+        const SpritePtr& sprite = At("Bracket/" + path)->GetComponent<Image>()->GetSprite();
+        return sprite ? sprite->texture : nullptr;
+    }
+
+    Standings* _page = nullptr;
+};
+
+TEST_F(StandingsPageTest, RowsShowWholeNumbersGroupedAndThePercentageWithOneDecimal) {
+    Open(R"({"Standings": [)" + Entry(1, "AAA", "12", "4", "75", "-2") + "," + Entry(2, "BBB", "1234", "0", "66.666", "3") +
+         "," + Entry(3, "CCC", "0", "12", "1.45", "0") + "," + Entry(4, "DDD", "0", "0", "", "0") + "]}");
+    ASSERT_TRUE(_page->IsTeamListLoaded());
+    EXPECT_EQ(ShownChildren(Table()), (std::vector<std::string>{"Team AAA", "Team BBB", "Team CCC", "Team DDD"}));
+    const struct {
+        const char* row;
+        const char* wins;
+        const char* loses;
+        const char* percentage;
+        const char* streak;
+    } rows[] = {{"Team AAA", "12", "4", "75.0%", "-2"},
+                {"Team BBB", "1,234", "0", "66.7%", "3"},
+                {"Team CCC", "0", "12", "1.5%", "0"},  // rounded as sent, not as the float 1.4499...
+                {"Team DDD", "0", "0", "0.0%", "0"}};  // no "standings" at all
+    for (const auto& r : rows) {
+        const velto::Node* row = Table()->Find(r.row);
+        EXPECT_EQ(TextOf(row, "Wins"), r.wins) << r.row;
+        EXPECT_EQ(TextOf(row, "Loses"), r.loses) << r.row;
+        EXPECT_EQ(TextOf(row, "Percentage"), r.percentage) << r.row;
+        EXPECT_EQ(TextOf(row, "Streaks"), r.streak) << r.row;
+    }
+    EXPECT_EQ(TextOf(_page->GetNode(), "RegularSeasonPage/RegSeasonLeague"), "Velto League\nREGULAR SEASON");
+    EXPECT_EQ(TextOf(_page->GetNode(), "SemiFinalsTitle"), "Velto League\nSEMI FINALS\n");
+    EXPECT_TRUE(At("RegularSeasonPage/WithDataPanel")->ActiveSelf());
+    EXPECT_FALSE(At("RegularSeasonPage/NoDataPanel")->ActiveSelf());
+    // The row's team carries the entry, description included, for the team panel.
+    const TeamItem* team = Table()->Find("Team AAA")->GetComponent<TeamItem>();
+    EXPECT_EQ(team->TeamID(), 1);
+    EXPECT_EQ(team->TeamInfo()._description, "Coach of AAA");
+}
+
+TEST_F(StandingsPageTest, TheCulturesGroupingShowsInTheTable) {
+    NumberFormat::SetCulture({.decimalSeparator = ",", .groupSeparator = ".", .groupSize = 3});
+    Open(R"({"Standings": [)" + Entry(1, "AAA", "1234", "4", "66.666", "-1500") + "]}");
+    const velto::Node* row = Table()->Find("Team AAA");
+    EXPECT_EQ(TextOf(row, "Wins"), "1.234");
+    EXPECT_EQ(TextOf(row, "Percentage"), "66,7%");
+    EXPECT_EQ(TextOf(row, "Streaks"), "-1.500");
+}
+
+TEST_F(StandingsPageTest, NoEntriesShowTheNoDataPanelAndAFailureOnlySetsTheLeagueLine) {
+    Open(R"({"Standings": []})");
+    EXPECT_TRUE(At("RegularSeasonPage/NoDataPanel")->ActiveSelf());
+    EXPECT_FALSE(At("RegularSeasonPage/WithDataPanel")->ActiveSelf());
+
+    Http().Script(STANDINGS_URL, {.body = "ERROR: timed out"});
+    _pages->GoToPage(0);
+    _pages->GoToPage(STANDINGS_PAGE);
+    Run(0.1);
+    EXPECT_EQ(TextOf(_page->GetNode(), "RegularSeasonPage/RegSeasonLeague"), "Velto League\nREGULAR SEASON");
+    EXPECT_FALSE(_page->IsTeamListLoaded());
+    // The next regular-season choice fetches again.
+    Http().Script(STANDINGS_URL, {.body = R"({"Standings": [)" + Entry(1, "AAA", "1", "1", "50", "1") + "]}"});
+    _page->GoToQuarterFinals();
+    _page->GoToRegularSeason();
+    Run(0.1);
+    EXPECT_EQ(RequestsOf(STANDINGS_URL), 3);
+    EXPECT_EQ(ShownChildren(Table()), (std::vector<std::string>{"Team AAA"}));
+}
+
+TEST_F(StandingsPageTest, TheTableIsFetchedOncePerShowingAndBuiltOnce) {
+    Http().Script(STANDINGS_URL, {.body = R"({"Standings": [)" + Entry(1, "AAA", "1", "1", "50", "1") + "]}", .hold = true});
+    LoadMain({"AAA"});
+    _pages->GoToPage(STANDINGS_PAGE);
+    Run(0.1);
+    _page = PageAt<Standings>(STANDINGS_PAGE);
+    // Regular season, a round and back before the answer: still one request, one row.
+    Http().Script(PLAYOFFS_URL + std::string("Quarterfinals"), {.body = "[]"});
+    _page->GoToQuarterFinals();
+    _page->GoToRegularSeason();
+    Http().Release(STANDINGS_URL);
+    Run(0.1);
+    EXPECT_EQ(RequestsOf(STANDINGS_URL), 1);
+    EXPECT_EQ(Table()->ChildCount(), 1u);
+    _page->GoToSemiFinals();
+    _page->GoToRegularSeason();
+    Run(0.1);
+    EXPECT_EQ(RequestsOf(STANDINGS_URL), 1);
+    EXPECT_EQ(Table()->ChildCount(), 1u);
+    // Hiding drops the table.
+    _pages->GoToPage(0);
+    Run(0.1);
+    EXPECT_EQ(Table()->ChildCount(), 0u);
+}
+
+TEST_F(StandingsPageTest, PlayoffGamesFillTheirRoundAndTheBracketSlotsInOrder) {
+    const TexturePtr a = Picture(1), b = Picture(2), c = Picture(3), d = Picture(4);
+    ScriptLogoList({{"AAA", a}, {"BBB", b}, {"CCC", c}, {"DDD", d}});
+    Http().Script(PLAYOFFS_URL + std::string("Semifinals"), {.body = "[" + Game("AAA", "BBB", 4, 2) + "," + Game("CCC", "DDD", 1, 3) + "]"});
+    Http().Script(PLAYOFFS_URL + std::string("Finals"), {.body = "[" + Game("AAA", "DDD", 2, 2) + "," + Game("DDD", "AAA", 0, 1) + "]"});
+    Open(R"({"Standings": []})");
+    _page->GoToSemiFinals();
+    Run(0.1);
+    const velto::Node* games = At("SemiFinalsPage/SemiFinalsParent");
+    ASSERT_EQ(games->ChildCount(), 2u);
+    EXPECT_EQ(TextOf(games->Child(0), "Score"), "<color=#E00024FF>4</color>-2");
+    EXPECT_EQ(games->Child(0)->Find("Score")->GetComponent<Text>()->PlainText(), "4-2");
+    EXPECT_EQ(TextOf(games->Child(1), "Score"), "1-<color=#E00024FF>3</color>");
+    EXPECT_EQ(TextOf(games->Child(0), "Status"), "FINAL");
+    EXPECT_EQ(games->Child(0)->Find("HomeTeamImage")->GetComponent<Image>()->GetSprite()->texture, a);
+    EXPECT_EQ(TextOf(_page->GetNode(), "SemiFinalsPage/SFinalsLeague"), "Velto League\nSEMI FINALS");
+    EXPECT_EQ(SlotLogo("S0/HomeTeam"), a);
+    EXPECT_EQ(SlotLogo("S0/AwayTeam"), b);
+    EXPECT_EQ(SlotLogo("S1/HomeTeam"), c);
+    EXPECT_EQ(SlotLogo("S1/AwayTeam"), d);
+    EXPECT_FALSE(At("Prompt")->ActiveSelf());
+
+    // The finals have one slot: the last game's logos stay. A tie colours neither score.
+    _page->GoToFinals();
+    Run(0.1);
+    EXPECT_EQ(At("SemiFinalsPage/SemiFinalsParent")->ChildCount(), 0u);
+    EXPECT_EQ(TextOf(At("FinalsPage/FinalsParent")->Child(0), "Score"), "2-2");
+    EXPECT_EQ(SlotLogo("F/HomeTeam"), d);
+    EXPECT_EQ(SlotLogo("F/AwayTeam"), a);
+}
+
+TEST_F(StandingsPageTest, MoreGamesThanSlotsAreListedAndSlotsNotWrittenGoBackToTheLayoutPicture) {
+    const TexturePtr a = Picture(1), b = Picture(2);
+    ScriptLogoList({{"AAA", a}, {"BBB", b}});
+    const std::string quarterfinals = PLAYOFFS_URL + std::string("Quarterfinals");
+    Http().Script(quarterfinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "," + Game("BBB", "AAA", 1, 0) + "," + Game("AAA", "BBB", 1, 0) + "]"});
+    Open(R"({"Standings": []})", 2, 2);
+    _page->GoToQuarterFinals();
+    Run(0.1);
+    EXPECT_EQ(At("QuarterFinalsPage/QuarterFinalsParent")->ChildCount(), 3u);
+    EXPECT_EQ(SlotLogo("Q1/HomeTeam"), b);
+    // A later document with one game leaves slot 1 as the layout drew it, not with the old logos.
+    Http().Script(quarterfinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "]"});
+    _page->GoToQuarterFinals();
+    Run(0.1);
+    EXPECT_EQ(SlotLogo("Q0/HomeTeam"), a);
+    EXPECT_EQ(SlotLogo("Q1/HomeTeam"), nullptr);
+}
+
+TEST_F(StandingsPageTest, ARoundChosenTwiceIsFetchedTwiceAndShownOnce) {
+    const std::string quarterfinals = PLAYOFFS_URL + std::string("Quarterfinals");
+    Http().Script(quarterfinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "]"});
+    Open(R"({"Standings": []})");
+    _page->GoToQuarterFinals();
+    _page->GoToQuarterFinals();
+    Run(0.1);
+    EXPECT_EQ(RequestsOf(quarterfinals), 2);
+    EXPECT_EQ(At("QuarterFinalsPage/QuarterFinalsParent")->ChildCount(), 1u);
+}
+
+TEST_F(StandingsPageTest, AReplyForARoundNoLongerShownDecidesNothing) {
+    const std::string quarterfinals = PLAYOFFS_URL + std::string("Quarterfinals");
+    const std::string semifinals = PLAYOFFS_URL + std::string("Semifinals");
+    Http().Script(quarterfinals, {.body = "[]", .delaySeconds = 0.5});
+    Http().Script(semifinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "]", .delaySeconds = 0.1});
+    Open(R"({"Standings": []})");
+    _page->GoToQuarterFinals();
+    _page->GoToSemiFinals();
+    Run(1);
+    // The empty quarterfinals would show "no games" over a round that has one.
+    EXPECT_FALSE(At("Prompt")->ActiveSelf());
+    EXPECT_EQ(At("SemiFinalsPage/SemiFinalsParent")->ChildCount(), 1u);
+    EXPECT_EQ(At("QuarterFinalsPage/QuarterFinalsParent")->ChildCount(), 0u);
+
+    // An empty round shows the prompt; the regular season hides it.
+    Http().Script(semifinals, {.body = "[]"});
+    _page->GoToSemiFinals();
+    Run(0.1);
+    EXPECT_TRUE(At("Prompt")->ActiveSelf());
+    _page->GoToRegularSeason();
+    EXPECT_FALSE(At("Prompt")->ActiveSelf());
+}
+
+TEST_F(StandingsPageTest, TabsShowOnePanelAndOneActiveTab) {
+    Open(R"({"Standings": []})");
+    _page->GoToFinals();
+    const char* tabs[] = {"RegularSeasonTab", "QuarterFinalsTab", "SemiFinalsTab", "FinalsTab"};
+    const char* panels[] = {"RegularSeasonPage", "QuarterFinalsPage", "SemiFinalsPage", "FinalsPage"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(At(tabs[i])->GetComponent<StandingsTabButton>()->IsActive(), i == 3) << tabs[i];
+        EXPECT_EQ(At(panels[i])->ActiveSelf(), i == 3) << panels[i];
+    }
+}
+
+TEST_F(StandingsPageTest, ATeamOpenedFromTheTableShowsItsEntryAndBackReturnsToTheStandings) {
+    Http().Script(TEAMS_URL, {.body = R"({"Teams": []})"});
+    Open(R"({"Standings": [)" + Entry(5, "AAA", "1", "1", "50", "1") + "]}");
+    Http().Script(PLAYERS_URL + std::string("5"), {.body = R"({"Players": [{"personId": 1, "lastName": "Ace"}]})"});
+    Table()->Find("Team AAA")->GetComponent<TeamItem>()->OpenTeamFromStandings();
+    Run(0.5);
+    EXPECT_EQ(_pages->CurrentPage(), 1);
+    Teams* teams = PageAt<Teams>(1);
+    EXPECT_TRUE(teams->InPage2());
+    EXPECT_EQ(TextOf(teams->GetNode(), "TeamInfo/TeamDescription"), "Coach of AAA");
+    EXPECT_EQ(RequestsOf(PLAYERS_URL + std::string("5")), 1);
+    EXPECT_EQ(teams->RosterObjects().size(), 1u);
+    _pages->Back();
+    Run(0.1);
+    EXPECT_EQ(_pages->CurrentPage(), STANDINGS_PAGE);
+    EXPECT_EQ(Table()->ChildCount(), 1u);  // shown afresh
+}
+
+}  // namespace
+}  // namespace velto::testing
