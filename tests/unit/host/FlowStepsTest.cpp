@@ -87,7 +87,7 @@ std::string Scene() {
 // The scene in a live engine with the event system and an off-screen renderer.
 class SceneTarget final : public FlowTarget {
 public:
-    SceneTarget() {
+    explicit SceneTarget(std::string scene = Scene()) : _scene(std::move(scene)) {
         UiTypes::Register();
         TypeRegistry::Add(Probe::StaticType());
         _renderer = Renderer::CreateHeadless(kWidth, kHeight);
@@ -126,7 +126,7 @@ private:
         _input = std::make_unique<HostInput>(*_engine, kWidth, kHeight);
         SceneFileLoader loader;
         std::vector<std::unique_ptr<Node>> roots;
-        if (!loader.LoadSceneText(Scene(), "steps.json", roots)) {
+        if (!loader.LoadSceneText(_scene, "steps.json", roots)) {
             for (const auto& e : loader.Errors()) ADD_FAILURE() << e;
             return;
         }
@@ -139,15 +139,33 @@ private:
         _platform.reset();
     }
 
+    std::string _scene;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<Engine> _engine;
     std::optional<PlatformScope> _platform;
     std::unique_ptr<HostInput> _input;
 };
 
+// A list of 40 rows in a masked scroll view between y 100 and 500.
+std::string ListScene() {
+    std::string rows;
+    for (int i = 1; i <= 40; ++i) {
+        if (i > 1) rows += ",";
+        rows += R"({"name": "Item)" + std::to_string(i) +
+                R"(", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [0, )" +
+                std::to_string(-50 * (i - 1)) + R"(], "sizeDelta": [360, 50]}, "components": [{"type": "Text", "text": "Item )" +
+                std::to_string(i) + R"("}]})";
+    }
+    return R"({"roots": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  {"name": "Viewport", )" + Box(0, 100, 360, 400) + R"(, "components": [{"type": "Image"}, {"type": "Mask"},
+      {"type": "ScrollRect", "content": "@./Content", "horizontal": false, "vertical": true}],
+    "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+        "anchoredPosition": [0, 0], "sizeDelta": [0, 2000]}, "children": [)" + rows + R"(]}]}]}]})";
+}
+
 class FlowSteps : public ::testing::Test {
 protected:
-    FlowSteps() {
+    explicit FlowSteps(std::string scene = Scene()) : target(std::move(scene)) {
         Probe::seen.clear();
         _out = std::filesystem::temp_directory_path() /
                ("velto_steps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -318,6 +336,27 @@ TEST_F(FlowSteps, IncludedFlowsPlayInPlaceAndTheirFailuresNameThem) {
 TEST_F(FlowSteps, OptionalTapsThatFindNothingAreSkipped) {
     const FlowResult r = Play("- tapOn: {text: Maybe Later, optional: true}\n- assertVisible: Home\n");
     EXPECT_TRUE(r.ok) << r.message;
+}
+
+class FlowScrolling : public FlowSteps {
+protected:
+    FlowScrolling() : FlowSteps(ListScene()) {}
+};
+
+TEST_F(FlowScrolling, ScrollUntilVisibleDragsTheListUntilTheRowShowsInsideItsMask) {
+    EXPECT_TRUE(Play("- assertNotVisible: Item 30\n").ok);
+    const FlowResult r = Play("- scrollUntilVisible: {element: Item 30, direction: DOWN}\n- assertNotVisible: Item 1\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    const FlowResult back = Play("- scrollUntilVisible: {element: Item 2, direction: UP}\n");
+    EXPECT_TRUE(back.ok) << back.message;
+}
+
+TEST_F(FlowScrolling, ScrollMovesTheContentAndARowThatNeverComesFailsWithTheDirection) {
+    EXPECT_TRUE(Play("- scroll\n- assertNotVisible: Item 1\n").ok);
+    const FlowResult r = Play("- scrollUntilVisible: {element: Item 99, timeout: 3000}\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("within 3 s; closest visible texts: \"Item "), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("(scrolling DOWN)"), std::string::npos) << r.message;
 }
 
 }  // namespace
