@@ -59,7 +59,7 @@ struct FlowStep {
     double seconds = 0;
     int count = 0;
     bool flag = false;
-    bool optional = false;  // a tap whose target never shows is skipped instead of failing
+    bool optional = false;  // a tap or assertion that does not hold is logged instead of failing the run
     std::vector<PrefAssignment> prefs;
     PushMessage push;
     std::shared_ptr<const Flow> subflow;

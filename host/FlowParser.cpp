@@ -172,6 +172,7 @@ private:
             step.kind = c == "assertNotVisible" ? StepKind::AssertNotVisible : StepKind::AssertVisible;
             needArgs();
             step.selector = ReadSelector(args, c, false, {"enabled", "optional"});
+            if (args.IsMap() && args["optional"]) step.optional = Bool(args["optional"], "optional");
             step.seconds = FlowParser::DEFAULT_TIMEOUT_SECONDS;
         } else if (c == "extendedWaitUntil") {
             step.kind = StepKind::ExtendedWaitUntil;

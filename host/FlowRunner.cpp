@@ -70,6 +70,10 @@ bool FlowRunner::RunSteps(const Flow& flow, FlowResult& result) {
             continue;
         }
         if (!Execute(step, result, error)) {
+            if (step.optional) {
+                Log::Warning("velto: optional " + step.Describe() + " did not hold: " + error);
+                continue;
+            }
             result.message = flow.path + ": step " + std::to_string(i + 1) + " " + step.Describe() + " failed: " + error;
             return false;
         }
@@ -221,10 +225,6 @@ bool FlowRunner::Execute(const FlowStep& step, FlowResult& result, std::string& 
             const VisibleObject* target = nullptr;
             const double timeout = FlowParser::DEFAULT_TIMEOUT_SECONDS;
             if (!WaitFor(timeout, [&] { return (target = Find(step.selector, objects)) != nullptr; })) {
-                if (step.optional) {
-                    Log::Info("velto: optional " + step.Describe() + " skipped: nothing matched");
-                    return true;
-                }
                 error = NotFound(step.selector, timeout);
                 return false;
             }

@@ -333,9 +333,11 @@ TEST_F(FlowSteps, IncludedFlowsPlayInPlaceAndTheirFailuresNameThem) {
     EXPECT_NE(r.message.find("open.yaml: step 2 assertVisible \"Closed\""), std::string::npos) << r.message;
 }
 
-TEST_F(FlowSteps, OptionalTapsThatFindNothingAreSkipped) {
-    const FlowResult r = Play("- tapOn: {text: Maybe Later, optional: true}\n- assertVisible: Home\n");
+TEST_F(FlowSteps, OptionalStepsThatDoNotHoldAreSkipped) {
+    const FlowResult r = Play("- tapOn: {text: Maybe Later, optional: true}\n"
+                              "- assertVisible: {text: Maybe Later, optional: true}\n- assertVisible: Home\n");
     EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.stepsRun, 3);
 }
 
 class FlowScrolling : public FlowSteps {
