@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "app/shell/AppSettings.h"
+#include "app/league/LeagueTypes.h"
+#include "app/league/SeasonPageTypes.h"
 #include "app/shell/ShellTypes.h"
 #include "devserver/DevServer.h"
 #include "engine/core/Log.h"
@@ -166,6 +168,8 @@ bool AppHost::PrepareDataFolder(bool clearState) {
 void AppHost::RegisterTypes() {
     UiTypes::Register();
     ShellTypes::Register();
+    LeagueTypes::Register();
+    SeasonPageTypes::Register();
 }
 
 bool AppHost::BuildApp() {
