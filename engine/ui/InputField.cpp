@@ -1,6 +1,7 @@
 #include "engine/ui/InputField.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <string_view>
 
@@ -125,32 +126,24 @@ void InputField::Update() {
     if (_focused && _caret) UpdateCaret();
 }
 
-void InputField::UpdateCaret() {
-    Graphic* caret = _caret.get();
-    if (!caret || !caret->GetNode()) return;
-    const bool editing = _focused && !_readOnly && IsActiveAndEnabled();
-    // Blinks from the last edit or caret move on, so it shows while the user types.
-    const double since = Time::UnscaledNow() - _blinkStart;
-    const bool lit = _caretBlinkRate <= 0 || static_cast<long>(since * _caretBlinkRate * 2) % 2 == 0;
-    if (caret->Enabled() != (editing && lit)) caret->SetEnabled(editing && lit);
+bool InputField::CaretPlace(int position, Vector2& centre, float& height, size_t& lineIndex) const {
     Text* text = _text.get();
-    Node* bar = caret->GetNode();
-    Node* parent = bar->Parent();
-    if (!editing || !text || !text->GetNode() || !parent) return;
-
+    if (!text || !text->GetNode()) return false;
     // The caret's line: the characters before it, after the last line break, measured in the shown font.
     const std::string shown = DisplayedText();
-    const std::string before = shown.substr(0, ByteOffset(shown, _caretPosition));
+    const std::string before = shown.substr(0, ByteOffset(shown, position));
     const size_t lineStart = before.rfind('\n');
-    const size_t lineIndex = static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    lineIndex = static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::string onLine = lineStart == std::string::npos ? before : before.substr(lineStart + 1);
     const auto& layout = text->Layout();
     const Rect box = text->GetNode()->Transform().GetRect();
     const int size = layout->FontSize();
-    const FontFace face = FaceFor(text->GetFontStyle() == FontStyle::Bold || text->GetFontStyle() == FontStyle::BoldAndItalic,
-                                  text->GetFontStyle() == FontStyle::Italic || text->GetFontStyle() == FontStyle::BoldAndItalic);
+    const FontStyle style = text->GetFontStyle();
+    const FontFace face = FaceFor(style == FontStyle::Bold || style == FontStyle::BoldAndItalic,
+                                  style == FontStyle::Italic || style == FontStyle::BoldAndItalic);
     const float lineHeight = static_cast<float>(FontCache::Default().Metrics(face, size).lineSkip);
-    float left = 0, top = box.height, height = lineHeight;
+    float left = 0, top = box.height;
+    height = lineHeight;
     const auto& lines = layout->Lines();
     if (lineIndex < lines.size()) {
         const TextLine& line = lines[lineIndex];
@@ -161,15 +154,41 @@ void InputField::UpdateCaret() {
         // An empty text or an empty last line: where the alignment puts a line.
         const int column = static_cast<int>(text->Alignment()) % 3;
         left = column == 0 ? 0 : column == 1 ? box.width / 2 : box.width;
-        if (!lines.empty()) top = lines.back().top - lines.back().height;
-        else if (static_cast<int>(text->Alignment()) >= 3) top = box.height / 2 + height / 2;
+        if (!lines.empty())
+            top = lines.back().top - lines.back().height;
+        else if (static_cast<int>(text->Alignment()) >= 3)
+            top = box.height / 2 + height / 2;
     }
     const float x = left + static_cast<float>(FontCache::Default().Width(face, size, onLine));
-    const Vector2 centre(box.x + x, box.y + top - height / 2);
+    centre = Vector2(box.x + x, box.y + top - height / 2);
+    return true;
+}
 
+void InputField::UpdateCaret() {
+    Graphic* caret = _caret.get();
+    if (!caret || !caret->GetNode()) return;
+    const bool editing = _focused && !_readOnly && IsActiveAndEnabled();
+    Node* bar = caret->GetNode();
+    Node* parent = bar->Parent();
+    Vector2 caretCentre, anchorCentre;
+    float height = 0, anchorHeight = 0;
+    size_t caretLine = 0, anchorLine = 0;
+    const bool placed = editing && parent && CaretPlace(_caretPosition, caretCentre, height, caretLine);
+    // A selection on one line shows as the bar stretched over it, tinted; otherwise the bar blinks at the caret.
+    const bool span = placed && HasSelection() && CaretPlace(_selectionAnchor, anchorCentre, anchorHeight, anchorLine) &&
+                      anchorLine == caretLine;
+    const double since = Time::UnscaledNow() - _blinkStart;
+    const bool lit = span || _caretBlinkRate <= 0 || static_cast<long>(since * _caretBlinkRate * 2) % 2 == 0;
+    if (caret->Enabled() != (placed && lit)) caret->SetEnabled(placed && lit);
+    const Color tint = span ? _selectionColor : Color::White();
+    if (caret->FadeTint() != tint) caret->CrossFadeColor(tint, 0);
+    if (!placed) return;
+
+    const Vector2 centre = span ? (caretCentre + anchorCentre) * 0.5f : caretCentre;
+    const float width = span ? std::fabs(caretCentre.x - anchorCentre.x) : _caretWidth;
     // Into the bar's parent, with the bar's anchors and pivot at the centre.
     Vector2 local;
-    if (!UiTransform::ScreenToLocal(*parent, UiTransform::LocalToScreen(*text->GetNode()).Apply(centre), local)) return;
+    if (!UiTransform::ScreenToLocal(*parent, UiTransform::LocalToScreen(*_text->GetNode()).Apply(centre), local)) return;
     RectTransform& t = bar->Transform();
     const Vector2 middle(0.5f, 0.5f);
     if (t.AnchorMin() != middle) t.SetAnchorMin(middle);
@@ -177,7 +196,7 @@ void InputField::UpdateCaret() {
     if (t.Pivot() != middle) t.SetPivot(middle);
     const Vector2 position = local - parent->Transform().GetRect().Center();
     if (t.AnchoredPosition() != position) t.SetAnchoredPosition(position);
-    const Vector2 barSize(std::max(t.SizeDelta().x, 1.f), height);
+    const Vector2 barSize(std::max(width, 1.f), height);
     if (t.SizeDelta() != barSize) t.SetSizeDelta(barSize);
 }
 
@@ -324,6 +343,7 @@ bool InputField::OnKeyDown(Key key, KeyModifiers modifiers) {
     const bool selecting = modifiers.shift;
     auto move = [&](int to) {
         to = std::clamp(to, 0, n);
+        _blinkStart = Time::UnscaledNow();  // the bar shows steadily right after it moved
         if (selecting) {
             _caretPosition = to;
         } else {

@@ -5,7 +5,8 @@
 // at the caret, replacing a selection, filtered by the content type and the character limit. Editing ends on
 // Enter (single line), Back/Escape, a tap elsewhere, DeactivateInputField or when the field is disabled, and
 // then OnEndEdit runs with the text. OnValueChanged runs after every change, also from code.
-// An optional child graphic "Caret" becomes a blinking bar at the caret while editing.
+// An optional child graphic "Caret" becomes a blinking bar at the caret while editing, or a tinted band over
+// a selection on one line.
 //
 // Caret and selection are counted in characters (code points): the selection runs between SelectionAnchor and
 // CaretPosition. Password and PIN fields show one '*' per character.
@@ -82,6 +83,8 @@ protected:
 
 private:
     void UpdateCaret();
+    // Where a caret at `position` sits in the Text's space: the centre of its bar and the line height.
+    bool CaretPlace(int position, Vector2& centre, float& height, size_t& lineIndex) const;
     // Replaces the selection with `insert` (already filtered) and moves the caret after it.
     void ReplaceSelection(const std::string& insert);
     // The part of `typed` this field accepts at the caret, given the text around it.
@@ -94,6 +97,8 @@ private:
     Ref<Graphic> _placeholder;   // layout: the child "Placeholder"
     Ref<Graphic> _caret;         // layout: optional bar "Caret", placed by the field
     float _caretBlinkRate = 0.85f;  // layout: blinks per second
+    float _caretWidth = 2;          // layout
+    Color _selectionColor{0.66f, 0.81f, 1, 0.75f};  // layout: tint of the bar spanning a selection
     std::string _value;          // layout: the starting text
     InputContentType _contentType = InputContentType::Standard;
     InputLineType _lineType = InputLineType::SingleLine;
@@ -107,7 +112,7 @@ private:
     double _blinkStart = 0;
 
     VELTO_COMPONENT(InputField, Selectable,
-                    FIELDS(_text, _placeholder, _caret, _caretBlinkRate, _value, _contentType, _lineType, _characterLimit, _readOnly,
+                    FIELDS(_text, _placeholder, _caret, _caretBlinkRate, _caretWidth, _selectionColor, _value, _contentType, _lineType, _characterLimit, _readOnly,
                            _onValueChanged, _onEndEdit),
                     METHODS(SetText, Clear, SetReadOnly, ActivateInputField, DeactivateInputField));
 };

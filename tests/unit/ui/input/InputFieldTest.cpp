@@ -250,6 +250,18 @@ TEST_F(InputFieldTest, TheCaretBarFollowsTheCaretAndBlinksWhileEditing) {
     Press(Key::Home);
     Step();
     EXPECT_NEAR(bar->Transform().AnchoredPosition().x, emptyX, 0.5f);
+    EXPECT_FLOAT_EQ(bar->Transform().SizeDelta().x, 2);
+
+    // "ab" selected: the bar spans it, tinted, and does not blink.
+    Press(Key::Right, {.shift = true});
+    Press(Key::Right, {.shift = true});
+    EXPECT_NEAR(bar->Transform().SizeDelta().x, twoX - emptyX, 0.5f);
+    EXPECT_NEAR(bar->Transform().AnchoredPosition().x, (emptyX + twoX) / 2, 0.5f);
+    EXPECT_NE(caret->FadeTint(), Color::White());
+    Step(45);
+    EXPECT_TRUE(caret->Enabled());
+    Press(Key::Home);
+    EXPECT_EQ(caret->FadeTint(), Color::White());
 
     Step(45);  // past half a blink
     EXPECT_FALSE(caret->Enabled());
