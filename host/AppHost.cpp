@@ -232,8 +232,10 @@ void AppHost::TearDownApp() {
 
 bool AppHost::Relaunch(bool clearState) {
     TearDownApp();
-    if (!PrepareDataFolder(clearState)) return false;
-    return BuildApp();
+    const bool prepared = PrepareDataFolder(clearState);
+    // The app comes back even after a refused clear, so a flow can still report on the screen it left.
+    const bool built = BuildApp();
+    return prepared && built;
 }
 
 uint64_t AppHost::FramesDrawn() const { return _framesBefore + (_ui ? _ui->FramesDrawn() : 0); }

@@ -102,6 +102,9 @@ TEST_F(AppHostTest, ClearStateNeverEmptiesAFolderVeltoDidNotMake) {
     ASSERT_TRUE(host.Start());
     EXPECT_FALSE(host.Relaunch(true));
     EXPECT_TRUE(fs::exists(mine));
+    // The app still runs, so the flow's failure report can show its screen.
+    host.Step(1 / 60.0);
+    EXPECT_GT(host.GetEngine().ActiveScene().RootCount(), 0u);
 }
 
 TEST_F(AppHostTest, AMissingSceneFailsTheStartInsteadOfRunningBlank) {
