@@ -1,3 +1,5 @@
+// Sections: handler lookup, feeding, hit-testing, focus, polling, the frame (pointer, key and touch handling).
+
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Sections: UTF-8 helpers, text, caret bar, caret and selection (with the content-type filter), focus,
+// keyboard.
+
 #include "engine/ui/InputField.h"
 
 #include <algorithm>
