@@ -23,13 +23,14 @@ namespace velto::devserver {
 
 // ---- section index: state · helpers · routes · request pipeline · start and stop
 
-namespace {
-
+// Outside the anonymous namespace: DevServer::State holds routes that return it.
 struct Answer {
     int status = 200;
     std::string type = "application/json; charset=utf-8";
     std::string body;
 };
+
+namespace {
 
 Answer Json(std::string body) { return Answer{200, "application/json; charset=utf-8", std::move(body)}; }
 Answer Text(std::string body) { return Answer{200, "text/plain; charset=utf-8", std::move(body)}; }

@@ -9,6 +9,9 @@ case "$config" in
   asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_BUILD_BENCH=OFF) ;;
   *) echo "build.sh: unknown configuration '$config' (release, debug, asan)" >&2; exit 2 ;;
 esac
+# Unity builds: a clean build of both configurations fits a 2-core machine. File-local names must therefore be
+# unique within a target (see README).
+flags+=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
 dir=build/$config
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null

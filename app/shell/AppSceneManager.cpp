@@ -1,5 +1,7 @@
 #include "app/shell/AppSceneManager.h"
 
+#include "app/shell/SceneQueries.h"
+
 #include <algorithm>
 
 #include "app/shell/PageHooks.h"
@@ -16,12 +18,6 @@ namespace {
 void SetText(Node* node, const std::string& text) {
     if (!node) return;
     if (auto* view = node->GetComponent<Text>()) view->SetText(text);
-}
-
-template <class Hooks>
-Hooks* FindInScene() {
-    Engine* engine = Engine::Current();
-    return engine ? engine->Scenes().FindObjectOfType<Hooks>(true) : nullptr;
 }
 
 }  // namespace

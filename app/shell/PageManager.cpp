@@ -1,5 +1,7 @@
 #include "app/shell/PageManager.h"
 
+#include "app/shell/SceneQueries.h"
+
 #include "app/net/VeltoWebRequest.h"
 #include "app/platform/Util.h"
 #include "app/shell/AppInfo.h"
@@ -29,12 +31,6 @@ constexpr float kVersionPromptTime = 0.5f;
 
 void SetActive(const Ref<Node>& node, bool active) {
     if (node) node->SetActive(active);
-}
-
-template <class Hooks>
-Hooks* FindInScene() {
-    Engine* engine = Engine::Current();
-    return engine ? engine->Scenes().FindObjectOfType<Hooks>(true) : nullptr;
 }
 
 }  // namespace

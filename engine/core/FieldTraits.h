@@ -122,11 +122,11 @@ struct FieldTraits<T> : PlainFieldCopy<T> {
 // ---- Records: plain structs with their own table (VELTO_RECORD).
 
 template <class T>
-concept Record = requires {
+concept ReflectedRecord = requires {
     { T::StaticRecord() } -> std::same_as<const RecordInfo&>;
 };
 
-template <Record T>
+template <ReflectedRecord T>
 struct FieldTraits<T> {
     static void Copy(const T& from, T& to, const ObjectRemap& remap) {
         for (const FieldInfo& f : T::StaticRecord().Fields()) f.copy(&from, &to, remap);

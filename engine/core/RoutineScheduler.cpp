@@ -4,13 +4,12 @@
 #include <exception>
 
 #include "engine/core/Component.h"
+#include "engine/core/Time.h"
 #include "engine/core/Log.h"
 
 namespace velto {
 namespace {
 
-// Timed waits end once the clock is within this of their end, so ten 0.1 s steps make one second.
-constexpr double kTimeSlack = 1e-6;
 
 struct LaterFirst {
     template <class E>
@@ -208,7 +207,7 @@ void RoutineScheduler::Collect(const detail::WakeEntry& id, detail::WaitKind kin
 
 void RoutineScheduler::CollectTimed(std::vector<TimedEntry>& heap, double now) {
     const auto kind = &heap == &_timed ? detail::WaitKind::Time : detail::WaitKind::Realtime;
-    while (!heap.empty() && heap.front().until <= now + kTimeSlack) {
+    while (!heap.empty() && heap.front().until <= now + TIME_SLACK) {
         std::pop_heap(heap.begin(), heap.end(), LaterFirst{});
         const TimedEntry entry = heap.back();
         heap.pop_back();

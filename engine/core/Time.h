@@ -16,6 +16,9 @@ public:
     static void SetTimeScale(float scale);  // negative values read as 0
 };
 
+// Timers and timed waits are due once the clock is within this of their end, so ten 0.1 s steps make one second.
+inline constexpr double TIME_SLACK = 1e-6;
+
 // The clock an Engine advances; Time reads the current engine's.
 struct Clock {
     float deltaTime = 0;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Time.h"
 
 namespace velto {
 namespace {
 
-constexpr double kTimeSlack = 1e-6;
 // A repeating timer with a tiny interval catches up at most this often in one frame.
 constexpr int kMaxCatchUp = 1000;
 
@@ -55,7 +55,7 @@ void TimerQueue::Step(double now) {
     for (size_t i = 0; i < n; ++i) {
         for (int fired = 0; fired < kMaxCatchUp; ++fired) {
             Timer& t = _timers[i];
-            if (t.dead || t.due > now + kTimeSlack) break;
+            if (t.dead || t.due > now + TIME_SLACK) break;
             Component* owner = t.owner;
             const std::string method = t.method;
             if (t.repeating) {

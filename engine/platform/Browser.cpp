@@ -1,5 +1,7 @@
 #include "engine/platform/Browser.h"
 
+#include "engine/platform/UrlText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -8,13 +10,6 @@
 namespace velto {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 bool HasBlanksOrControls(std::string_view url) {
     return std::any_of(url.begin(), url.end(), [](char c) {

@@ -1,5 +1,7 @@
 #include "engine/platform/UrlPolicy.h"
 
+#include "engine/platform/UrlText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -7,13 +9,6 @@
 namespace velto {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 std::string Normalise(std::string_view path) {
     return std::filesystem::path(path).lexically_normal().string();

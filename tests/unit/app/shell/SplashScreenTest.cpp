@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kDocument = "http://backend.test/scripts/post_splash_screen.php";
 
-TexturePtr Picture(uint8_t red) {
+TexturePtr RedPicture(uint8_t red) {
     auto texture = std::make_shared<Texture>(8, 8);
     for (size_t i = 0; i < texture->pixels.size(); i += 4) {
         texture->pixels[i] = red;
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(SplashScreenTest, FirstStartShowsTheDefaultAndCachesTheNextPictureAsJpeg) {
     Http().Script(kDocument, {R"({"Splash_Screens": [{"image": "http://pics.test/s1.jpg"}]})"});
-    Http().Script("http://pics.test/s1.jpg", {.picture = Picture(200)});
+    Http().Script("http://pics.test/s1.jpg", {.picture = RedPicture(200)});
     LoadScene("Splash");
     Run(0.5);
     EXPECT_TRUE(WindowShown());
