@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/SceneLoader.h"
@@ -10,6 +11,16 @@
 
 namespace velto::test {
 namespace {
+
+std::vector<std::string> gSearches;
+
+// What a layout binds a field's events to.
+class SearchBox : public Component {
+public:
+    void Search(std::string text) { gSearches.push_back("search " + text); }
+    void Submit() { gSearches.push_back("submit"); }
+    VELTO_COMPONENT(SearchBox, Component, METHODS(Search, Submit));
+};
 
 class InputFieldTest : public InputFixture {
 protected:
@@ -269,6 +280,29 @@ TEST_F(InputFieldTest, TheCaretBarFollowsTheCaretAndBlinksWhileEditing) {
     EXPECT_TRUE(caret->Enabled());
     field->DeactivateInputField();
     EXPECT_FALSE(caret->Enabled());
+}
+
+TEST_F(InputFieldTest, LayoutBindingsGetTheTextUnlessTheyCarryTheirOwnArgument) {
+    gSearches.clear();
+    SceneFileLoader loader;
+    auto prefab = loader.LoadPrefabText(R"({
+        "name": "SearchField",
+        "components": [{"type": "Image"}, {"type": "SearchBox"},
+            {"type": "InputField", "text": "@SearchField/Text:Text",
+             "onValueChanged": {"target": "@SearchField:SearchBox", "method": "Search"},
+             "onEndEdit": [{"target": "@SearchField:SearchBox", "method": "Search", "argument": "done"},
+                           {"target": "@SearchField:SearchBox", "method": "Submit"}]}],
+        "children": [{"name": "Text", "components": [{"type": "Text"}]}]
+    })",
+                                        "SearchField.json");
+    ASSERT_NE(prefab, nullptr) << (loader.Errors().empty() ? "" : loader.Errors()[0]);
+    Node* loaded = canvas->AddChild(std::move(prefab));
+    Step();
+    auto* f = loaded->GetComponent<InputField>();
+    f->ActivateInputField();
+    Type("jo");
+    f->DeactivateInputField();
+    EXPECT_EQ(gSearches, (std::vector<std::string>{"search jo", "search done", "submit"}));
 }
 
 TEST_F(InputFieldTest, LoadsFromALayoutWithItsNamedChildren) {
