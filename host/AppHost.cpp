@@ -15,6 +15,7 @@
 #include "engine/platform/DesktopBrowser.h"
 #include "engine/platform/DesktopFiles.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Memory.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/SdlImages.h"
@@ -203,6 +204,8 @@ bool AppHost::BuildApp() {
     if (_window) Platform::Provide<Browser>(std::make_unique<DesktopBrowser>());
     else Platform::Provide<Browser>(std::make_unique<TestBrowser>());
     Renderer* renderer = _renderer.get();
+    // The app's "full collection" on page switches frees the GPU copies of pictures no longer drawn.
+    Platform::Provide<Memory>(std::make_unique<CallbackMemory>([renderer] { renderer->Collect(); }));
     Platform::Provide<Screenshots>(std::make_unique<DesktopScreenshots>(
         [renderer] { return renderer->Screenshot(); }, _dataFolder + "/gallery"));
 

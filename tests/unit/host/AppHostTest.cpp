@@ -7,7 +7,11 @@
 #include <fstream>
 
 #include "app/shell/AppSettings.h"
+#include "engine/platform/Browser.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Memory.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Screenshots.h"
 #include "host/AppHost.h"
 
 namespace velto {
@@ -52,6 +56,12 @@ TEST_F(AppHostTest, SettingsFollowTheBackendAndTheOverridesInOrder) {
     EXPECT_EQ(AppSettings::Get(AppSettings::STORE_LISTING_URL), "https://store.example/app");
     EXPECT_EQ(AppSettings::Get("NotASetting"), "kept");
     EXPECT_EQ(Platform::Kind(), PlatformKind::Android);
+    // The services the app asks for beyond the platform's own.
+    EXPECT_TRUE(Platform::Has<Device>());
+    EXPECT_EQ(Platform::Find<Device>()->ScreenWidth(), 540);
+    EXPECT_TRUE(Platform::Has<Browser>());
+    EXPECT_TRUE(Platform::Has<Screenshots>());
+    EXPECT_TRUE(Platform::Has<Memory>());
 }
 
 TEST_F(AppHostTest, SettingTheBackendBaseAddressNeedsNoEmbeddedBackend) {
