@@ -22,7 +22,6 @@ struct PointerEventData {
     Ref<Node> pointerDrag;     // object receiving the drag events
     bool dragging = false;     // begin-drag has been sent
     bool eligibleForClick = false;
-    bool used = false;         // a handler may mark the event as taken
 };
 
 }  // namespace velto
