@@ -9,10 +9,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/ui/ScreenSize.h"
 #include "app/ui/SizeFitter.h"
-#if __has_include("engine/ui/InputField.h")
 #include "engine/ui/InputField.h"
-#define VELTO_HAS_INPUT_FIELD 1
-#endif
 #include "engine/ui/LayoutElement.h"
 
 namespace velto {
@@ -210,10 +207,8 @@ void Players::UpdateSorting() {
 }
 
 void Players::SearchPlayerByName() {
-#ifdef VELTO_HAS_INPUT_FIELD
     InputField* field = _searchInputField ? _searchInputField->GetComponent<InputField>() : nullptr;
     SearchPlayers(field ? field->GetText() : std::string());
-#endif
 }
 
 void Players::SearchPlayers(const std::string& text) {

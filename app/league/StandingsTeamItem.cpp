@@ -15,6 +15,7 @@ void StandingsTeamItem::SetInfo(const StandingsTeamItemInfo& standingsItemInfo) 
     if (_loses) _loses->SetText(NumberFormat::N0(_info._loses));
     if (_streaks) _streaks->SetText(NumberFormat::N0(_info._streak));
     if (_percentage) _percentage->SetText(_info._percentage);
+    if (_teamName) _teamName->SetText(_info._teamName);
 
     const PageManager* pages = PageManager::Instance();
     if (TexturePtr logo = pages ? pages->GetTeamLogoFromList(_info._teamCode) : nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
-// A standings row: one team's logo, wins, losses, winning percentage and streak. The same row carries a
+// A standings row: one team's logo (and name, where the row has a place for it), wins, losses, winning
+// percentage and streak. The same row carries a
 // TeamItem, which a tap hands to the "Teams & Players" page.
 
 #include <cstdint>
@@ -25,12 +26,13 @@ private:
     std::string _url;  // layout: base address of team logos (code + ".png" follows)
     Ref<Image> _teamLogo;
     Ref<Text> _wins, _loses, _percentage, _streaks;
+    Ref<Text> _teamName;  // optional: the team's name beside its logo
 
     SpritePtr _teamLogoSprite;
     StandingsTeamItemInfo _info;
     uint64_t _generation = 0;
 
-    VELTO_COMPONENT(StandingsTeamItem, Component, FIELDS(_url, _teamLogo, _wins, _loses, _percentage, _streaks));
+    VELTO_COMPONENT(StandingsTeamItem, Component, FIELDS(_url, _teamLogo, _wins, _loses, _percentage, _streaks, _teamName));
 };
 
 }  // namespace velto

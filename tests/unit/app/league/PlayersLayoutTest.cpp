@@ -1,0 +1,229 @@
+// The shipped layouts of the players, teams and standings pages, loaded in the real "Main" scene against the
+// demo backend on loopback and rendered off screen: every reference resolves, the sample league fills the
+// pages, and the taps the layout binds reach the pages. The pages are staged in assets/prefabs/league/pages
+// until the host registers the league's component types. Set VELTO_LEAGUE_SHOTS to a folder to keep the
+// screenshots.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/league/LeagueTypes.h"
+#include "app/league/Players.h"
+#include "app/league/Standings.h"
+#include "app/league/Teams.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/PageManager.h"
+#include "app/shell/ShellTypes.h"
+#include "devserver/DevServer.h"
+#include "engine/core/Core.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/TestBrowser.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int TEAMS_PAGE = 1, STANDINGS_PAGE = 2, PLAYERS_PAGE = 4;
+
+class PlayersLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _folder = fs::temp_directory_path() / ("velto-league-layout-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_folder);
+        fs::create_directories(_folder);
+        devserver::DevServerOptions server;
+        server.logSink = [](const std::string&) {};
+        server.passwordHashIterations = 1000;
+        ASSERT_GT(_server.Start(server), 0) << _server.LastError();
+
+        _engine = std::make_unique<Engine>();
+        DesktopPlatformOptions platform;
+        platform.dataFolder = (_folder / "data").string();
+        _scope.emplace(DesktopPlatform::Install(*_engine, platform));
+        Platform::Provide<Device>(std::make_unique<FixedDevice>());
+        Platform::Provide<Browser>(std::make_unique<TestBrowser>());
+        _renderer = Renderer::CreateHeadless(540, 960);
+        UiSystem::Install(*_engine, _renderer.get()).SetScreenSize(540, 960);
+        UiTypes::Register();
+        ShellTypes::Register();
+        LeagueTypes::Register();
+        AppSettings::Clear();
+        ASSERT_TRUE(AppSettings::LoadFile("assets/settings.json"));
+        AppSettings::Set(AppSettings::BACKEND_BASE_URL, _server.BaseUrl());
+        _loader = SceneFileLoader::Install(*_engine, StageAssets());
+        ASSERT_TRUE(_engine->Scenes().LoadScene("Main")) << (_loader->Errors().empty() ? "" : _loader->Errors()[0]);
+        _pages = PageManager::Instance();
+        ASSERT_NE(_pages, nullptr);
+        // Start-up: league name and team logos.
+        ASSERT_TRUE(RunUntil([&] { return _pages->TeamLogos().size() == 12 && !_pages->CurrentLeague().empty(); }, 10));
+    }
+
+    void TearDown() override {
+        if (_scope) Platform::Take<Http>().reset();
+        _loader.reset();
+        _engine.reset();
+        _scope.reset();
+        _renderer.reset();
+        _server.Stop();
+        AppSettings::Clear();
+        std::error_code ignored;
+        fs::remove_all(_folder, ignored);
+    }
+
+    // A copy of the shipped assets with the league pages of assets/prefabs/league/pages in their page slots.
+    std::string StageAssets() const {
+        const fs::path assets = _folder / "assets";
+        fs::copy("assets", assets, fs::copy_options::recursive);
+        for (const auto& page : fs::directory_iterator(assets / "prefabs/league/pages"))
+            fs::copy_file(page.path(), assets / "prefabs/pages" / page.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        return assets.string();
+    }
+
+    // Frames of 1/60 s of virtual time while real answers come in over loopback.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            _engine->Step(1.0 / 60);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    void Run(double virtualSeconds) {
+        for (double t = 0; t < virtualSeconds; t += 1.0 / 60) {
+            _engine->Step(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
+
+    void Shot(const std::string& name) {
+        _engine->GetSystem<UiSystem>()->RenderNow();
+        if (const char* dir = std::getenv("VELTO_LEAGUE_SHOTS")) {
+            fs::create_directories(dir);
+            EXPECT_TRUE(_renderer->SaveScreenshot((fs::path(dir) / (name + ".png")).string()));
+        }
+    }
+
+    template <class T>
+    T* PageAt(int index) const {
+        return _pages->Pages()[static_cast<size_t>(index)]->GetNode()->GetComponent<T>();
+    }
+
+    static void Tap(Node* node) {
+        ASSERT_NE(node, nullptr);
+        Button* button = node->GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << node->Name();
+        button->Press();
+    }
+
+    fs::path _folder;
+    devserver::DevServer _server;
+    std::unique_ptr<Engine> _engine;
+    std::optional<PlatformScope> _scope;
+    std::unique_ptr<Renderer> _renderer;
+    std::shared_ptr<SceneFileLoader> _loader;
+    PageManager* _pages = nullptr;
+};
+
+TEST_F(PlayersLayoutTest, ThePlayersPageListsTheLeagueByTeamAndSearch) {
+    _pages->GoToPage(PLAYERS_PAGE);
+    auto* players = PageAt<Players>(PLAYERS_PAGE);
+    ASSERT_NE(players, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return players->PlayersInitialized(); }, 10));
+    ASSERT_EQ(players->TeamTabs().size(), 12u);
+    EXPECT_TRUE(players->TeamTabs()[0]->IsActive());
+    size_t shown = 0;
+    for (const auto& row : players->PlayerObjects()) {
+        shown += row->GetNode()->ActiveSelf();
+        if (row->GetNode()->ActiveSelf()) {
+            EXPECT_EQ(row->PlayerInfo()._teamCode, players->TeamTabs()[0]->TeamCode());
+        }
+    }
+    EXPECT_GT(shown, 0u);
+    Run(3);  // photos, and the loading screen gone
+    Shot("players");
+
+    // A team tab from the layout filters by its code.
+    Tap(players->TeamTabs()[3]->GetNode());
+    EXPECT_TRUE(players->TeamTabs()[3]->IsActive());
+    EXPECT_FALSE(players->TeamTabs()[0]->IsActive());
+    Run(0.6);
+    Shot("players_team_tab");
+
+    // A row's tap opens the profile overlay with that player.
+    Node* row = nullptr;
+    for (const auto& r : players->PlayerObjects())
+        if (r->GetNode()->ActiveSelf()) row = r->GetNode();
+    Tap(row);
+    EXPECT_TRUE(_pages->IsPlayerInfoOpen());
+}
+
+TEST_F(PlayersLayoutTest, TheTeamsGridOpensATeamWithItsRoster) {
+    _pages->GoToPage(TEAMS_PAGE);
+    auto* teams = PageAt<Teams>(TEAMS_PAGE);
+    ASSERT_NE(teams, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return teams->IsTeamListLoaded(); }, 10));
+    EXPECT_EQ(teams->TeamObjects().size(), 12u);
+    Run(3);
+    Shot("teams");
+    Tap(teams->TeamObjects()[2]->GetNode());
+    EXPECT_TRUE(teams->InPage2());
+    ASSERT_TRUE(RunUntil([&] { return !teams->RosterObjects().empty(); }, 10));
+    Run(1);
+    Shot("teams_roster");
+}
+
+TEST_F(PlayersLayoutTest, TheStandingsTableAndTheBracketFill) {
+    _pages->GoToPage(STANDINGS_PAGE);
+    auto* standings = PageAt<Standings>(STANDINGS_PAGE);
+    ASSERT_NE(standings, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return standings->IsTeamListLoaded(); }, 10));
+    Run(3);
+    Shot("standings");
+    Node* page = standings->GetNode();
+    Tap(page->Find("Tabs/QuarterFinalsTab"));
+    Node* games = page->Find("QuarterFinalsPage/Games/Content/QuarterFinalsParent");
+    ASSERT_NE(games, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return games->ChildCount() > 0; }, 10));
+    Run(3);
+    Shot("standings_quarterfinals");
+    Tap(page->Find("Tabs/FinalsTab"));
+    Run(3);
+    Shot("standings_finals");
+    // A team of the table opens on "Teams & Players"; Back comes back to the standings.
+    Tap(page->Find("Tabs/RegularSeasonTab"));
+    Run(0.2);
+    Node* table = page->Find("RegularSeasonPage/WithDataPanel/Table/Content/Parent");
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->ChildCount(), 0u);
+    Tap(table->Child(0));
+    Run(0.3);
+    EXPECT_EQ(_pages->CurrentPage(), TEAMS_PAGE);
+    EXPECT_TRUE(PageAt<Teams>(TEAMS_PAGE)->InPage2());
+    ASSERT_TRUE(RunUntil([&] { return !PageAt<Teams>(TEAMS_PAGE)->RosterObjects().empty(); }, 10));
+    Run(3);
+    Shot("standings_team");
+    _pages->Back();
+    EXPECT_EQ(_pages->CurrentPage(), STANDINGS_PAGE);
+}
+
+}  // namespace
+}  // namespace velto
