@@ -1,0 +1,17 @@
+#include "app/league/SeasonPageTypes.h"
+
+#include "app/league/Schedule.h"
+#include "app/league/ScheduleItem.h"
+#include "app/league/ScheduleMatchItem.h"
+#include "app/league/TransactionItem.h"
+#include "app/league/Transactions.h"
+
+namespace velto {
+
+void SeasonPageTypes::Register() {
+    for (const TypeInfo* type : {&Schedule::StaticType(), &ScheduleItem::StaticType(), &ScheduleMatchItem::StaticType(),
+                                 &Transactions::StaticType(), &TransactionItem::StaticType()})
+        TypeRegistry::Add(*type);
+}
+
+}  // namespace velto
