@@ -1,0 +1,41 @@
+#pragma once
+// The transactions page: the league's player moves, one row each, fetched every time the page is shown once
+// the loading overlay has run its course. Hiding the page releases every row.
+
+#include <string>
+#include <vector>
+
+#include "app/league/TransactionItem.h"
+#include "app/shell/Page.h"
+#include "engine/core/Core.h"
+
+namespace velto {
+
+class Transactions final : public Page {
+public:
+    static constexpr const char* DEFAULT_URL = "${BackendBaseUrl}scripts/post_transactions.php";
+
+    void LoadTransactions();
+    Routine _LoadTransactions(std::string url);
+    void ParseResponse(const std::string& response);
+    void ReleaseAllTransactions();
+
+    const std::vector<Ref<TransactionItem>>& Items() const { return _items; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::string _url = DEFAULT_URL;  // layout may point it elsewhere
+    Ref<Node> _gObjectParent;
+    Ref<Node> _transactionItemTemplate;
+
+    std::vector<Ref<TransactionItem>> _items;
+    bool _isLoading = false;
+
+    VELTO_COMPONENT(Transactions, Page, FIELDS(_url, _gObjectParent, _transactionItemTemplate),
+                    METHODS(LoadTransactions, ReleaseAllTransactions));
+};
+
+}  // namespace velto
