@@ -41,7 +41,18 @@ void RunStats::RecordFrame(double frameMs, bool drew, uint64_t requestsIssued, u
         _drawnTimes.push_back(frameMs);
         if (!_firstFrameMs) _firstFrameMs = SinceStartMs();
     }
-    if (!_startupAppliedMs && requestsIssued > 0 && requestsOpen == 0) _startupAppliedMs = SinceStartMs();
+    if (_startupAppliedMs) return;
+    // A quiet frame counts once the next one issues nothing new: an answer's handler may ask for more a frame
+    // later (a routine that waits a frame), and those belong to the start-up too.
+    if (_candidateMs && requestsIssued == _candidateIssued && requestsOpen == 0) {
+        _startupAppliedMs = _candidateMs;
+        return;
+    }
+    _candidateMs.reset();
+    if (requestsIssued > 0 && requestsOpen == 0) {
+        _candidateMs = SinceStartMs();
+        _candidateIssued = requestsIssued;
+    }
 }
 
 void RunStats::SetIdleFrames(uint64_t frames, double seconds) {

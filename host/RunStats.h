@@ -2,7 +2,7 @@
 // The start-up and frame figures of one run (--stats FILE.json): milliseconds from process start to the first
 // drawn frame and to "all start-up documents applied" (the first frame after which every request issued so
 // far has been answered and its callback has run), frames drawn, frame times of the drawn frames (median, p99,
-// max) and the peak resident memory.
+// max) and the peak resident memory. A quiet frame is confirmed by the next one issuing nothing new.
 
 #include <chrono>
 #include <optional>
@@ -45,6 +45,8 @@ private:
     Clock::time_point _processStart;
     std::optional<double> _firstFrameMs;
     std::optional<double> _startupAppliedMs;
+    std::optional<double> _candidateMs;  // a frame after which nothing was open, waiting for its confirmation
+    uint64_t _candidateIssued = 0;
     std::vector<double> _drawnTimes;
     uint64_t _frames = 0;
     std::optional<uint64_t> _idleFrames;

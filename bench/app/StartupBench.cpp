@@ -68,11 +68,17 @@ void BM_StartToStartupDocumentsApplied(benchmark::State& state) {
             state.SkipWithError("the app did not start");
             break;
         }
-        // Headless frames wait for answers on the network, so this counts the backend's real answer times.
-        int frames = 0;
-        do {
+        // Headless frames wait for answers on the network, so this counts the backend's real answer times. A
+        // quiet frame counts once the next one asks for nothing new (that frame is timed too).
+        bool quiet = false;
+        uint64_t issuedWhenQuiet = 0;
+        for (int frames = 0; frames < 600; ++frames) {
             host.Step(1 / 60.0);
-        } while (++frames < 600 && (host.Http()->Issued() == 0 || host.Http()->Open() > 0));
+            const bool nowQuiet = host.Http()->Issued() > 0 && host.Http()->Open() == 0;
+            if (quiet && nowQuiet && host.Http()->Issued() == issuedWhenQuiet) break;
+            quiet = nowQuiet;
+            issuedWhenQuiet = host.Http()->Issued();
+        }
     }
     app.reset();
     Log::SetSink(nullptr);

@@ -15,12 +15,16 @@ TEST(RunStats, FirstFrameIsTheFirstDrawnOneAndStartUpEndsWhenEveryRequestIsAnswe
     EXPECT_FALSE(stats.StartupAppliedMs());
     stats.RecordFrame(2, false, 5, 1);
     EXPECT_FALSE(stats.StartupAppliedMs());
-    stats.RecordFrame(2, false, 5, 0);
+    stats.RecordFrame(2, false, 5, 0);  // quiet, but a handler may still ask for more in the next frame
+    EXPECT_FALSE(stats.StartupAppliedMs());
+    stats.RecordFrame(2, false, 7, 0);  // it did (and those were answered at once): the quiet frame did not count
+    EXPECT_FALSE(stats.StartupAppliedMs());
+    stats.RecordFrame(2, false, 7, 0);
     ASSERT_TRUE(stats.StartupAppliedMs());
     const double applied = *stats.StartupAppliedMs();
     stats.RecordFrame(2, true, 9, 0);  // later requests do not move the mark
     EXPECT_EQ(*stats.StartupAppliedMs(), applied);
-    EXPECT_EQ(stats.FramesStepped(), 5u);
+    EXPECT_EQ(stats.FramesStepped(), 7u);
     EXPECT_EQ(stats.FramesDrawn(), 2u);
 }
 
@@ -38,10 +42,11 @@ TEST(RunStats, FrameTimesAreOverDrawnFramesByNearestRank) {
 TEST(RunStats, TheFileHoldsEveryFigure) {
     RunStats stats(RunStats::Clock::now());
     stats.RecordFrame(4, true, 1, 0);
+    stats.RecordFrame(4, false, 1, 0);
     stats.SetIdleFrames(0, 2);
     const std::string json = stats.ToJson();
     for (const char* key : {"\"processStartToFirstFrameMs\": ", "\"processStartToStartupDocumentsAppliedMs\": ",
-                            "\"framesRendered\": 1", "\"median\": 4.000", "\"p99\": 4.000", "\"max\": 4.000",
+                            "\"framesRendered\": 1,", "\"median\": 4.000", "\"p99\": 4.000", "\"max\": 4.000",
                             "\"idle\": {\"seconds\": 2.000, \"framesRendered\": 0}", "\"peakRssKiB\": "})
         EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
     EXPECT_GT(RunStats::PeakRssKiB(), 0);
