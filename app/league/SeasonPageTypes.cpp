@@ -1,8 +1,11 @@
 #include "app/league/SeasonPageTypes.h"
 
+#include "app/league/PlayerInfoPage.h"
 #include "app/league/Schedule.h"
 #include "app/league/ScheduleItem.h"
 #include "app/league/ScheduleMatchItem.h"
+#include "app/league/StatLeaders.h"
+#include "app/league/StatLeadersButton.h"
 #include "app/league/TransactionItem.h"
 #include "app/league/Transactions.h"
 
@@ -10,7 +13,9 @@ namespace velto {
 
 void SeasonPageTypes::Register() {
     for (const TypeInfo* type : {&Schedule::StaticType(), &ScheduleItem::StaticType(), &ScheduleMatchItem::StaticType(),
-                                 &Transactions::StaticType(), &TransactionItem::StaticType()})
+                                 &Transactions::StaticType(), &TransactionItem::StaticType(),
+                                 &PlayerInfoPage::StaticType(), &StatLeaders::StaticType(),
+                                 &StatLeadersButton::StaticType()})
         TypeRegistry::Add(*type);
 }
 
