@@ -1,0 +1,151 @@
+// The players page with the shipped layout: a players document of N players turned into sorted rows under
+// letter headers and laid out, then the filters that only show and hide rows (a team tab, a search
+// keystroke), each with the frame's layout pass that follows. Run from the repository root (it reads assets/).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/league/LeagueTypes.h"
+#include "app/league/Players.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/ShellTypes.h"
+#include "engine/core/Core.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTeams[] = {"MNL", "CEB", "DVO", "ILO", "BAC", "BAG", "ZAM", "PAM", "LAG", "BAT", "QZN", "TAC"};
+const char* const kFamily[] = {"Santos", "Reyes", "Cruz", "Bautista", "Ocampo", "García", "Mendoza", "Torres",
+                               "Tomas", "Andrada", "Castillo", "Flores", "Villanueva", "Ramos", "Castro", "Rivera",
+                               "Aquino", "Navarro", "Salazar", "Mercado", "Öztürk", "Ñunez", "de Leon", "Lim"};
+const char* const kGiven[] = {"Juan", "Jose", "Mark", "Paolo", "Miguel", "Kevin", "Luis", "Carlo", "Rafael", "Ana"};
+
+std::string PlayersDocument(int count) {
+    std::string doc = R"({"Players": [)";
+    for (int i = 0; i < count; ++i) {
+        char entry[512];
+        std::snprintf(entry, sizeof entry,
+                      R"(%s{"personId": %d, "firstName": "%s", "lastName": "%s %d", "photo": "", "position": "Guard",
+                      "jersey_number": "%d", "t1": "", "teamName": "Team", "teamCode": "%s",
+                      "sPointsAverage": 12.5, "sReboundsTotalAverage": 4.1, "sAssistsAverage": 3.3})",
+                      i ? "," : "", 1000 + i, kGiven[i % 10], kFamily[(i * 7) % 24], i, i % 100, kTeams[i % 12]);
+        doc += entry;
+    }
+    return doc + "]}";
+}
+
+// The page in a canvas, shown, with the document's reply not yet given.
+class PlayersPage {
+public:
+    PlayersPage() {
+        LayoutRebuilder::Clear();
+        _folder = fs::temp_directory_path() / ("velto-players-bench-" + std::to_string(::getpid()));
+        _scope.emplace(TestPlatform::Install(_engine, _folder.string()));
+        TestPlatform::Http().HoldUnscripted(true);  // pictures stay on their way: the rows' own work only
+        Platform::Provide<Device>(std::make_unique<FixedDevice>());
+        UiTypes::Register();
+        ShellTypes::Register();
+        LeagueTypes::Register();
+        UiSystem::Install(_engine).SetScreenSize(540, 960);
+        AppSettings::Set(AppSettings::BACKEND_BASE_URL, "http://backend.test/");
+        auto loader = SceneFileLoader::Install(_engine, "assets");
+        std::vector<std::unique_ptr<Node>> roots;
+        const bool loaded = loader->LoadSceneText(R"({"roots": [
+            {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+              {"name": "Pages", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.92]}, "children": [
+                {"prefab": "league/pages/Players", "active": false}]}]}]})",
+                                                  "PlayersBench", roots);
+        if (!loaded) {
+            std::fprintf(stderr, "PlayersBench: the layout did not load: %s\n",
+                         loader->Errors().empty() ? "" : loader->Errors()[0].c_str());
+            std::abort();
+        }
+        for (auto& root : roots) _engine.ActiveScene().AddRoot(std::move(root));
+        _engine.Step(1.0 / 60);
+        Node* pageNode = nullptr;
+        Scene& scene = _engine.ActiveScene();
+        for (size_t i = 0; i < scene.RootCount() && !pageNode; ++i)
+            if (scene.Root(i)->Name() == "Canvas") pageNode = scene.Root(i)->Find("Pages/Players");
+        pageNode->SetActive(true);
+        _page = pageNode->GetComponent<Players>();
+        _engine.Step(1.0 / 60);
+    }
+    ~PlayersPage() {
+        _scope.reset();
+        std::error_code ignored;
+        fs::remove_all(_folder, ignored);
+    }
+
+    void Build(const std::string& text) {
+        _page->OnTextDownloaded(text);
+        _engine.Step(0);  // the layout pass of the frame
+    }
+    void Frame() { _engine.Step(0); }
+    Players& Page() { return *_page; }
+
+private:
+    Engine _engine;
+    fs::path _folder;
+    std::optional<PlatformScope> _scope;
+    Players* _page = nullptr;
+};
+
+void BM_PlayersReplyToRows(benchmark::State& state) {
+    PlayersPage page;
+    const std::string text = PlayersDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        page.Build(text);
+        state.PauseTiming();
+        page.Page().ReleaseAllPlayers();
+        page.Frame();  // frees the rows
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_PlayersReplyToRows)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayersReplyToRows)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlayersTeamTabSwitch(benchmark::State& state) {
+    PlayersPage page;
+    page.Build(PlayersDocument(static_cast<int>(state.range(0))));
+    const auto& tabs = page.Page().TeamTabs();
+    size_t next = 1;
+    for (auto _ : state) {
+        page.Page().GetPlayersByTeamTab(tabs[next % tabs.size()].get());
+        page.Frame();
+        ++next;
+    }
+}
+BENCHMARK(BM_PlayersTeamTabSwitch)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayersSearchKeystroke(benchmark::State& state) {
+    PlayersPage page;
+    page.Build(PlayersDocument(static_cast<int>(state.range(0))));
+    const char* const typed[] = {"s", "sa", "san", "sant", "santo", "sant", "san", "sa"};
+    size_t next = 0;
+    for (auto _ : state) {
+        page.Page().SearchPlayers(typed[next++ % 8]);
+        page.Frame();
+    }
+}
+BENCHMARK(BM_PlayersSearchKeystroke)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velto
+
+BENCHMARK_MAIN();
