@@ -1,7 +1,15 @@
 # Plays one flow from an empty output folder. With EXPECT_FAILURE the run must exit 1, print the message the
 # flow's first line gives ("# expect: REGEX") and leave failure.png and failure.json behind.
+# A comment line "# velto: ARGS" adds command-line arguments (another scene, say).
 file(REMOVE_RECURSE "${OUT}")
-execute_process(COMMAND "${VELTO}" --headless --flow "${FLOW}" --out "${OUT}"
+file(STRINGS "${FLOW}" arg_lines REGEX "^# velto: ")
+set(extra_args)
+foreach(line ${arg_lines})
+  string(REGEX REPLACE "^# velto: " "" line "${line}")
+  separate_arguments(line_args UNIX_COMMAND "${line}")
+  list(APPEND extra_args ${line_args})
+endforeach()
+execute_process(COMMAND "${VELTO}" --headless --flow "${FLOW}" --out "${OUT}" ${extra_args}
                 RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_VARIABLE output)
 message("${output}${errors}")
 if(NOT EXPECT_FAILURE)
