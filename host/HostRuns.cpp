@@ -267,6 +267,13 @@ int HostRuns::Headless(const HostOptions& given, TimePoint processStart) {
         // A start-up on its own: until every start-up request is answered (at most 10 s), then idle.
         const auto limit = SteadyClock::now() + std::chrono::seconds(10);
         while (!stats.StartupAppliedMs() && SteadyClock::now() < limit) target.Frame(FlowRunner::FRAME_SECONDS);
+        // Then until the start-up animations (splash, fades) have settled: half a second without drawing.
+        int quiet = 0;
+        for (int i = 0; i < 600 && quiet < 30; ++i) {
+            const uint64_t drawn = host.FramesDrawn();
+            target.Frame(FlowRunner::FRAME_SECONDS);
+            quiet = host.FramesDrawn() == drawn ? quiet + 1 : 0;
+        }
         const uint64_t before = host.FramesDrawn();
         const double idleFrames = IDLE_SECONDS / FlowRunner::FRAME_SECONDS;
         for (int i = 0; i < static_cast<int>(idleFrames); ++i) target.Frame(FlowRunner::FRAME_SECONDS);

@@ -20,7 +20,7 @@ public:
     static std::string TourPath();
     // Where a headless run writes when --out is not given.
     static constexpr const char* DEFAULT_OUT_DIR = "velto-out";
-    // Seconds a --stats run without a flow stays idle after start-up, counting frames drawn meanwhile.
+    // Seconds a --stats run without a flow stays idle once start-up has settled, counting frames drawn.
     static constexpr double IDLE_SECONDS = 2;
 };
 
