@@ -1,7 +1,7 @@
 #pragma once
 // A flow: scripted user steps in the YAML people already write for mobile UI tests (an optional config
 // section, "---", then a list of steps), plus this app's own steps (wait, pressKey, dumpTree, setPref, push,
-// focus). FlowParser reads and checks the whole flow, included flows too, before anything runs.
+// focus). FlowParser (FlowParser.h) reads and checks the whole flow before anything runs.
 
 #include <map>
 #include <memory>
@@ -73,29 +73,6 @@ struct Flow {
     std::string appId;
     std::string name;
     std::vector<FlowStep> steps;
-};
-
-struct FlowParseResult {
-    std::shared_ptr<const Flow> flow;
-    std::string error;  // "FILE:LINE: what is wrong"
-
-    bool Ok() const { return flow != nullptr; }
-};
-
-class FlowParser {
-public:
-    static constexpr double DEFAULT_TIMEOUT_SECONDS = 7;
-    static constexpr double DEFAULT_SCROLL_TIMEOUT_SECONDS = 20;
-    static constexpr int MAX_INCLUDE_DEPTH = 8;
-
-    static FlowParseResult ParseFile(const std::string& path);
-    // `path` names the flow in messages; included flows are found relative to `folder`.
-    static FlowParseResult ParseText(const std::string& text, const std::string& path, const std::string& folder);
-
-private:
-    static FlowParseResult Parse(const std::string& text, const std::string& path, const std::string& folder,
-                                 int depth);
-    static FlowParseResult ParseFileAt(const std::string& path, int depth);
 };
 
 const char* StepKindName(StepKind kind);

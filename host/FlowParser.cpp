@@ -1,3 +1,5 @@
+#include "host/FlowParser.h"
+
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-
-#include "host/Flow.h"
 
 namespace velto {
 
@@ -352,50 +352,6 @@ std::string Prefixed(const std::string& path, const FlowError& e) {
 }
 
 }  // namespace
-
-const char* StepKindName(StepKind kind) {
-    switch (kind) {
-        case StepKind::LaunchApp: return "launchApp";
-        case StepKind::TapOn: return "tapOn";
-        case StepKind::AssertVisible: return "assertVisible";
-        case StepKind::AssertNotVisible: return "assertNotVisible";
-        case StepKind::ExtendedWaitUntil: return "extendedWaitUntil";
-        case StepKind::InputText: return "inputText";
-        case StepKind::EraseText: return "eraseText";
-        case StepKind::Scroll: return "scroll";
-        case StepKind::ScrollUntilVisible: return "scrollUntilVisible";
-        case StepKind::Back: return "back";
-        case StepKind::PressKey: return "pressKey";
-        case StepKind::WaitForAnimationToEnd: return "waitForAnimationToEnd";
-        case StepKind::TakeScreenshot: return "takeScreenshot";
-        case StepKind::DumpTree: return "dumpTree";
-        case StepKind::RunFlow: return "runFlow";
-        case StepKind::Wait: return "wait";
-        case StepKind::SetPref: return "setPref";
-        case StepKind::Push: return "push";
-        case StepKind::Focus: return "focus";
-    }
-    return "?";
-}
-
-std::string FlowStep::Describe() const {
-    std::string out = command.empty() ? StepKindName(kind) : command;
-    switch (kind) {
-        case StepKind::TapOn:
-        case StepKind::AssertVisible:
-        case StepKind::AssertNotVisible:
-        case StepKind::ScrollUntilVisible: out += " " + selector.Describe(); break;
-        case StepKind::ExtendedWaitUntil: out += std::string(flag ? " visible " : " notVisible ") + selector.Describe(); break;
-        case StepKind::InputText:
-        case StepKind::TakeScreenshot:
-        case StepKind::DumpTree:
-        case StepKind::PressKey: out += " \"" + text + "\""; break;
-        case StepKind::RunFlow: if (!text.empty()) out += " \"" + text + "\""; break;
-        default: break;
-    }
-    if (line > 0) out += " (line " + std::to_string(line) + ")";
-    return out;
-}
 
 FlowParseResult FlowParser::ParseFile(const std::string& path) { return ParseFileAt(path, 0); }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ui/Key.h"
-#include "host/Flow.h"
+#include "host/FlowParser.h"
 #include "host/VisibleTree.h"
 
 namespace velto {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/Flow.h"
+#include "host/FlowParser.h"
 
 namespace velto {
 namespace {
