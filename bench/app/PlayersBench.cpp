@@ -68,7 +68,7 @@ public:
             {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
               {"name": "Pages", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.92]}, "children": [
-                {"prefab": "league/pages/Players", "active": false}]}]}]})",
+                {"prefab": "pages/Players", "active": false}]}]}]})",
                                                   "PlayersBench", roots);
         if (!loaded) {
             std::fprintf(stderr, "PlayersBench: the layout did not load: %s\n",

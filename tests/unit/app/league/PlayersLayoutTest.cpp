@@ -1,7 +1,6 @@
 // The shipped layouts of the players, teams and standings pages, loaded in the real "Main" scene against the
 // demo backend on loopback and rendered off screen: every reference resolves, the sample league fills the
-// pages, and the taps the layout binds reach the pages. The pages are staged in assets/prefabs/league/pages
-// until the host registers the league's component types. Set VELTO_LEAGUE_SHOTS to a folder to keep the
+// pages, and the taps the layout binds reach the pages. Set VELTO_LEAGUE_SHOTS to a folder to keep the
 // screenshots.
 
 #include <gtest/gtest.h>
@@ -67,7 +66,7 @@ protected:
         AppSettings::Clear();
         ASSERT_TRUE(AppSettings::LoadFile("assets/settings.json"));
         AppSettings::Set(AppSettings::BACKEND_BASE_URL, _server.BaseUrl());
-        _loader = SceneFileLoader::Install(*_engine, StageAssets());
+        _loader = SceneFileLoader::Install(*_engine, "assets");
         ASSERT_TRUE(_engine->Scenes().LoadScene("Main")) << (_loader->Errors().empty() ? "" : _loader->Errors()[0]);
         _pages = PageManager::Instance();
         ASSERT_NE(_pages, nullptr);
@@ -85,16 +84,6 @@ protected:
         AppSettings::Clear();
         std::error_code ignored;
         fs::remove_all(_folder, ignored);
-    }
-
-    // A copy of the shipped assets with the league pages of assets/prefabs/league/pages in their page slots.
-    std::string StageAssets() const {
-        const fs::path assets = _folder / "assets";
-        fs::copy("assets", assets, fs::copy_options::recursive);
-        for (const auto& page : fs::directory_iterator(assets / "prefabs/league/pages"))
-            fs::copy_file(page.path(), assets / "prefabs/pages" / page.path().filename(),
-                          fs::copy_options::overwrite_existing);
-        return assets.string();
     }
 
     // Frames of 1/60 s of virtual time while real answers come in over loopback.
