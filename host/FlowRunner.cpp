@@ -61,22 +61,20 @@ FlowResult FlowRunner::Run(const Flow& flow) {
 bool FlowRunner::RunSteps(const Flow& flow, FlowResult& result) {
     for (size_t i = 0; i < flow.steps.size(); ++i) {
         const FlowStep& step = flow.steps[i];
-        std::string error;
         ++result.stepsRun;
         if (step.kind == StepKind::RunFlow) {
-            if (!RunSteps(*step.subflow, result)) {
-                return false;
-            }
+            if (!RunSteps(*step.subflow, result)) return false;
             continue;
         }
-        if (!Execute(step, result, error)) {
-            if (step.optional) {
-                Log::Warning("velto: optional " + step.Describe() + " did not hold: " + error);
-                continue;
-            }
-            result.message = flow.path + ": step " + std::to_string(i + 1) + " " + step.Describe() + " failed: " + error;
-            return false;
+        std::string error;
+        if (step.kind != StepKind::LaunchApp && _target.AppQuit()) error = "the app has quit; only launchApp can follow";
+        else if (Execute(step, result, error)) continue;
+        if (step.optional) {
+            Log::Warning("velto: optional " + step.Describe() + " did not hold: " + error);
+            continue;
         }
+        result.message = flow.path + ": step " + std::to_string(i + 1) + " " + step.Describe() + " failed: " + error;
+        return false;
     }
     return true;
 }

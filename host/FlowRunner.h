@@ -33,6 +33,8 @@ public:
     // Stops the app and starts it again, from empty preferences and files with `clearState`.
     virtual bool Relaunch(bool clearState, std::string& error) = 0;
     virtual bool DeliverPush(const PushMessage& message, std::string& error) = 0;
+    // The app asked to quit (its exit prompt): it is gone until the next launchApp.
+    virtual bool AppQuit() { return false; }
 };
 
 struct FlowResult {

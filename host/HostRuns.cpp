@@ -67,6 +67,8 @@ public:
         return false;
     }
 
+    bool AppQuit() override { return _host.QuitRequested(); }
+
     bool DeliverPush(const PushMessage&, std::string& error) override {
         error = "this build has no push-message service to deliver through";
         return false;

@@ -107,6 +107,7 @@ public:
         Build();
         return true;
     }
+    bool AppQuit() override { return _engine->QuitRequested(); }
     bool DeliverPush(const PushMessage& message, std::string&) override {
         pushes.push_back(message.title + "|" + message.body);
         return true;
@@ -315,6 +316,17 @@ TEST_F(FlowSteps, WaitMovesTheVirtualClockAndLaunchAppRestartsWithItsOption) {
     r = Play("- launchApp: {clearState: true}\n- assertVisible: Home\n- launchApp\n");
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(target.relaunches, (std::vector<bool>{true, false}));
+}
+
+TEST_F(FlowSteps, AfterTheAppQuitsOnlyLaunchAppCanFollow) {
+    target.GetEngine().Quit();
+    FlowResult r = Play("- assertVisible: Home\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("the app has quit; only launchApp can follow"), std::string::npos) << r.message;
+
+    target.GetEngine().Quit();
+    r = Play("- launchApp\n- assertVisible: Home\n");
+    EXPECT_TRUE(r.ok) << r.message;
 }
 
 TEST_F(FlowSteps, SetPrefStoresTextsAndWholeNumbers) {
