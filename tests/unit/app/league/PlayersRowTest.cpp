@@ -2,6 +2,8 @@
 
 #include "PlayersFixture.h"
 
+#include "app/league/DropdownAdapter.h"
+#include "app/league/DropdownItem.h"
 #include "app/league/StandingsTabButton.h"
 
 namespace velto::testing {
@@ -15,6 +17,11 @@ protected:
           {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
           {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Row", "prefab": "league/PlayerItem"},
+            {"name": "Dropdown", "rect": {"anchorMin": [0.2, 0.5], "anchorMax": [0.7, 0.6]},
+             "components": [{"type": "DropdownAdapter", "buttonsParent": "@./ButtonsParent"}],
+             "children": [{"name": "ButtonsParent", "active": false, "rect": {"sizeDelta": [10, 300]},
+               "children": [{"name": "A", "components": [{"type": "DropdownItem", "id": 3, "teamName": "Aces"}]},
+                            {"name": "B"}, {"name": "C"}, {"name": "D"}]}]},
             {"name": "Tab", "components": [{"type": "Image"}, {"type": "StandingsTabButton", "images": ["@.:Image"],
                "activeColor": "#E00024FF", "notActiveColor": "#FFFFFF80"}],
              "children": [{"name": "Label", "components": [{"type": "Text", "text": "FINALS"}]}]}]}]})");
@@ -128,6 +135,22 @@ TEST_F(PlayersRowTest, TabsFadeToTheirColourInHalfASecondWhateverTheTimeScale) {
     tab->SetActive(true);
     EXPECT_EQ(image->GetColor(), Color::FromRGBA8(255, 255, 255, 128));
     EXPECT_EQ(label->GetColor(), Color::FromRGBA8(255, 255, 255, 128));
+}
+
+TEST_F(PlayersRowTest, AnOpenDropdownSpansItsAnchorsAndItsEntriesShareHalfTheScreenHeight) {
+    Node* dropdown = Canvas()->Find("Dropdown");
+    auto* adapter = dropdown->GetComponent<DropdownAdapter>();
+    Node* entries = dropdown->Find("ButtonsParent");
+    EXPECT_FALSE(adapter->IsMenuOpen());
+    adapter->OpenOrHideDropdownMenu(true);
+    EXPECT_TRUE(adapter->IsMenuOpen());
+    EXPECT_FLOAT_EQ(entries->Transform().SizeDelta().x, (0.5f - 0.005f) * 540);
+    EXPECT_FLOAT_EQ(entries->Transform().SizeDelta().y, 300);
+    for (size_t i = 0; i < entries->ChildCount(); ++i)
+        EXPECT_FLOAT_EQ(entries->Child(i)->GetComponent<LayoutElement>()->MinHeight(), 960 * 0.5f / 4) << i;
+    EXPECT_EQ(entries->Find("A")->GetComponent<DropdownItem>()->TeamName(), "Aces");
+    adapter->OpenOrHideDropdownMenu(false);
+    EXPECT_FALSE(adapter->IsMenuOpen());
 }
 
 }  // namespace
