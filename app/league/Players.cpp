@@ -54,6 +54,11 @@ Routine Players::_GetAllPlayers(std::string url) {
 
 void Players::ReleaseAllPlayers() {
     StopRoutines("_GetAllPlayers");
+    DestroyRows();
+    _isFetching = false;
+}
+
+void Players::DestroyRows() {
     for (const Ref<PlayerItem>& row : _playersObjects)
         if (row) Destroy(row->GetNode());
     for (const Ref<PlayerSort>& header : _playerSortObjects)
@@ -64,7 +69,6 @@ void Players::ReleaseAllPlayers() {
     _activePlayersFirstLetter.clear();
     _playersInitialized = false;
     _isPlayersListLoaded = false;
-    _isFetching = false;
 }
 
 // ---- building the list
@@ -110,7 +114,8 @@ void Players::OnTextDownloaded(const std::string& text) {
         Log::Warning("Players: the layout has no list container or templates");
         return;
     }
-    ReleaseAllPlayers();
+    // Rows of an earlier reply go first (this runs inside the fetch, which must not stop itself).
+    DestroyRows();
 
     const std::vector<PlayerItemInfo> players = SortedForList(PlayerItemInfo::ListFromDocument(document));
     _playersObjects.reserve(players.size());

@@ -70,6 +70,7 @@ private:
         std::string teamCode;
     };
 
+    void DestroyRows();
     void ShowRow(size_t index, bool shown);
     void AddActiveInitial(const std::string& initial);
     void SetTabs(const TeamsTab* active);

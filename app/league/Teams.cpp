@@ -74,7 +74,8 @@ void Teams::OnTeamInfoTextDownloaded(const std::string& text) {
         Log::Warning("Teams: the layout has no grid container or cell template");
         return;
     }
-    ReleaseAllTeams();
+    // Cells of an earlier reply go first (this runs inside the fetch, which must not stop itself).
+    DestroyCells();
     const JsonNode list = document["Teams"];
     for (int i = 0; i < list.Count(); ++i) {
         const TeamItemInfo info = TeamItemInfo::FromTeamsJson(list[i]);
@@ -92,11 +93,15 @@ void Teams::OnTeamInfoTextDownloaded(const std::string& text) {
 
 void Teams::ReleaseAllTeams() {
     StopRoutines("_GetTeamsList");
+    DestroyCells();
+    _isTeamListLoaded = false;
+    _isFetchingTeams = false;
+}
+
+void Teams::DestroyCells() {
     for (const Ref<TeamItem>& item : _teamObjects)
         if (item) Destroy(item->GetNode());
     _teamObjects.clear();
-    _isTeamListLoaded = false;
-    _isFetchingTeams = false;
 }
 
 // ---- team panel and roster

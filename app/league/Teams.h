@@ -58,6 +58,7 @@ protected:
     void OnDisable() override;
 
 private:
+    void DestroyCells();
     void SetTab(int index);
     void ShowPanelLogo(const SpritePtr& logo);
 
