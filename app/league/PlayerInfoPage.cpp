@@ -254,6 +254,10 @@ void PlayerInfoPage::ResizePage() {
     }
 }
 
+void PlayerInfoPage::ClosePage() {
+    if (PageManager* pages = PageManager::Instance()) pages->ClosePlayerInfoPage();
+}
+
 void PlayerInfoPage::OnDisable() {
     // Closed: whatever is still on its way belongs to a showing that is over.
     ++_playerRequest;

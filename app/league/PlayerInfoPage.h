@@ -46,6 +46,8 @@ public:
     void ResizePage();
     void SetTeamLogo(TexturePtr texture);
     void OnPlayerImageTextureDownloaded(TexturePtr texture);
+    // Bound to the overlay's close button: the same as Back while the overlay is open.
+    void ClosePage();
 
     int CurrentPlayerId() const { return _currentPlayerId; }
     int CurrentCompetitionPage() const { return _currentCompetitionPage; }
@@ -108,7 +110,7 @@ private:
                            _inactiveColorMainTab, _statsPanel, _biographyPanel, _totalsButton, _perGameButton,
                            _activeColor, _inactiveColor, _previousButton, _nextButton, _playerStats, _list,
                            _contentParent),
-                    METHODS(RefreshPlayerInfo, LoadPlayerStatsTotal, LoadPlayerStatsPerGame, GoToPreviousCompetition,
+                    METHODS(RefreshPlayerInfo, ClosePage, LoadPlayerStatsTotal, LoadPlayerStatsPerGame, GoToPreviousCompetition,
                             GoToNextCompetition, OpenRegularSeasonStats, OpenBiographyPanel, ResetStats, ResizePage));
 };
 

@@ -9,6 +9,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/shell/PageManager.h"
 #include "app/ui/SizeFitter.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace velto {
 
@@ -111,6 +112,11 @@ void StatLeaders::SwitchMode(Period period, const Ref<StatLeadersButton>& button
     for (const Ref<Node>* s : {&_dailyWeeklyButtonsParent, &_rookiesButtonsParent, &_seasonButtonsParent})
         if (*s) (*s)->SetActive(s->get() == strip.get());
     _tabsParent = strip;
+    if (_buttonsScrollView)
+        if (auto* scroll = _buttonsScrollView->GetComponent<ScrollRect>()) {
+            scroll->StopMovement();
+            scroll->SetContent(strip.get());
+        }
     if (strip) {
         // A new strip starts at its beginning, so the arrows read from there.
         Vector2 position = strip->Transform().AnchoredPosition();
@@ -213,10 +219,13 @@ void StatLeaders::ApplyReply(const std::string& text) {
 
 void StatLeaders::SetAlpha(const Ref<Image>& image, float alpha) {
     if (!image || alpha < 0) return;
-    Color color = image->GetColor();
-    if (color.a == alpha) return;
-    color.a = alpha;
-    image->SetColor(color);
+    // The arrow's glyph, when the layout gives it one, fades with it.
+    for (Graphic* graphic : image->GetNode()->GetComponentsInChildren<Graphic>(true)) {
+        Color color = graphic->GetColor();
+        if (color.a == alpha) continue;
+        color.a = alpha;
+        graphic->SetColor(color);
+    }
 }
 
 void StatLeaders::Update() {

@@ -6,7 +6,10 @@ namespace velto {
 
 void StatLeadersButton::SetState(bool state) {
     _isActive = state;
-    if (auto* image = GetComponent<Image>()) image->SetSprite(state ? _activeSprite : _inactiveSprite);
+    auto* image = GetComponent<Image>();
+    if (!image) return;
+    image->SetSprite(state ? _activeSprite : _inactiveSprite);
+    image->SetColor(state ? _activeColor : _inactiveColor);
 }
 
 }  // namespace velto

@@ -1,8 +1,9 @@
 #pragma once
 // A period button of the stat leaders page (daily, weekly, season): its own picture shows the active or the
-// inactive sprite.
+// inactive sprite, tinted with the matching colour (white, so no tint, unless the layout sets one).
 
 #include "engine/core/Core.h"
+#include "engine/core/Math.h"
 #include "engine/core/Texture.h"
 
 namespace velto {
@@ -15,9 +16,12 @@ public:
 private:
     SpritePtr _activeSprite;
     SpritePtr _inactiveSprite;
+    Color _activeColor = Color::White();
+    Color _inactiveColor = Color::White();
     bool _isActive = false;
 
-    VELTO_COMPONENT(StatLeadersButton, Component, FIELDS(_activeSprite, _inactiveSprite), METHODS(SetState));
+    VELTO_COMPONENT(StatLeadersButton, Component, FIELDS(_activeSprite, _inactiveSprite, _activeColor, _inactiveColor),
+                    METHODS(SetState));
 };
 
 }  // namespace velto

@@ -1,10 +1,7 @@
 #include "app/league/TransactionItem.h"
 
 #include "engine/platform/Platform.h"
-#if __has_include("engine/ui/ScrollRect.h")
 #include "engine/ui/ScrollRect.h"
-#define VELTO_HAS_SCROLL_RECT 1
-#endif
 
 namespace velto {
 
@@ -43,9 +40,7 @@ Routine TransactionItem::_SetScrollRectState() {
     _descriptionScrolls = textHeight > box;
     if (_descriptionScrolls) co_return;
     Log::Info("set scrollRectHidden");
-#ifdef VELTO_HAS_SCROLL_RECT
     if (auto* scroll = _descriptionScrollView->GetComponent<ScrollRect>()) scroll->SetEnabled(false);
-#endif
 }
 
 }  // namespace velto

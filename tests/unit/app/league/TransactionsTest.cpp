@@ -5,6 +5,7 @@
 #include "app/league/TransactionItem.h"
 #include "app/league/TransactionItemInfo.h"
 #include "app/league/Transactions.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace velto::testing {
 namespace {
@@ -22,7 +23,8 @@ protected:
           "children": [{"name": "Date", "components": [{"type": "Text"}]},
             {"name": "TeamLogo", "components": [{"type": "Image", "sprite": "builtin:checker"}]},
             {"name": "DescriptionScrollView", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-               "sizeDelta": [0, 60]}, "children": [
+               "sizeDelta": [0, 60]}, "components": [{"type": "ScrollRect", "content": "@./Description", "horizontal": false}],
+               "children": [
               {"name": "Description", "rect": {"stretch": true}, "components": [{"type": "Text", "fontSize": 20, "wrap": true}]}]}]})");
     }
 
@@ -103,6 +105,9 @@ TEST_F(TransactionsPageTest, OnlyADescriptionTallerThanItsBoxKeepsItsOwnScrollin
     ASSERT_EQ(_page->Items().size(), 2u);
     EXPECT_FALSE(_page->Items()[0]->DescriptionScrolls());
     EXPECT_TRUE(_page->Items()[1]->DescriptionScrolls());
+    auto scrollOf = [&](size_t i) { return Row(i)->Find("DescriptionScrollView")->GetComponent<ScrollRect>(); };
+    EXPECT_FALSE(scrollOf(0)->Enabled());  // a drag on the short row moves the whole list
+    EXPECT_TRUE(scrollOf(1)->Enabled());
     EXPECT_TRUE(LogHas("set scrollRectHidden"));
 }
 
