@@ -1,9 +1,10 @@
-# Warnings are errors on our own code only; system headers stay quiet. GCC 12 reports false -Wrestrict and
-# -Wstringop-overflow hits inside libstdc++'s std::string at -O3, and -Wmismatched-new-delete ones where a test
+# Warnings are errors on our own code only; system headers stay quiet. GCC 12 reports false -Wrestrict,
+# -Wstringop-overflow and -Warray-bounds hits inside libstdc++'s std::string at -O3, and -Wmismatched-new-delete ones where a test
 # replaces the global operator new to count allocations; those stay warnings.
 function(velto_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-      $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=mismatched-new-delete>)
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=array-bounds
+      -Wno-error=mismatched-new-delete>)
 endfunction()
 
 # A static library made of every .cpp directly in the calling folder.
