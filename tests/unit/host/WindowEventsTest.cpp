@@ -1,0 +1,128 @@
+// The window's events as the app sees them, fed as SDL would deliver them (no display needed).
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Input.h"
+#include "host/HostInput.h"
+#include "host/WindowEvents.h"
+
+namespace velto {
+namespace {
+
+class KeyProbe : public Component {
+public:
+    static inline std::vector<std::string> seen;
+    void Update() override {
+        for (auto [key, name] : {std::pair{Key::Escape, "Back"}, {Key::Menu, "Menu"}, {Key::Backspace, "Backspace"}})
+            if (Input::GetKeyDown(key)) seen.push_back(name);
+    }
+    void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "gained" : "lost"); }
+    VELTO_COMPONENT(KeyProbe, Component);
+};
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = code;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+class WindowEventsTest : public ::testing::Test {
+protected:
+    WindowEventsTest() : input(engine, 540, 960) {
+        KeyProbe::seen.clear();
+        engine.ActiveScene().CreateRoot("Probe")->AddComponent<KeyProbe>();
+        engine.Step(1 / 60.0);
+    }
+    void Feed(const SDL_Event& e) { WindowEvents::Handle(e, input); }
+    void Frame() { engine.Step(1 / 60.0); }
+
+    Engine engine;
+    HostInput input;
+};
+
+TEST_F(WindowEventsTest, EscapeIsBackAndF1OrMenuIsMenuAndAHeldKeyStepsOnce) {
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, true));  // auto-repeat of a held key
+    Frame();
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, true));
+    Feed(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
+    Frame();
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_F1));
+    Feed(KeyEvent(SDL_KEYUP, SDLK_F1));
+    Frame();
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_MENU));
+    Feed(KeyEvent(SDL_KEYUP, SDLK_MENU));
+    Frame();
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_AC_BACK));
+    Feed(KeyEvent(SDL_KEYUP, SDLK_AC_BACK));
+    Frame();
+    EXPECT_EQ(KeyProbe::seen, (std::vector<std::string>{"Back", "Menu", "Menu", "Back"}));
+}
+
+TEST_F(WindowEventsTest, EditingKeysKeepTheirAutoRepeatAndUnknownKeysAreIgnored) {
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
+    Frame();
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, true));
+    Frame();
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_F7));
+    Frame();
+    EXPECT_EQ(KeyProbe::seen, (std::vector<std::string>{"Backspace", "Backspace"}));
+}
+
+TEST_F(WindowEventsTest, TheLeftButtonIsOneTouchInLayoutSpace) {
+    Feed(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10));
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+    Feed(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200));
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 100);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, 760);  // window y down, layout y up
+    Feed(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 200));
+    Frame();
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+TEST_F(WindowEventsTest, FocusChangesReachTheAppAndClosingQuits) {
+    Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Frame();
+    Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Frame();
+    EXPECT_EQ(KeyProbe::seen, (std::vector<std::string>{"lost", "gained"}));
+
+    EXPECT_EQ(WindowEvents::Handle(Window(SDL_WINDOWEVENT_EXPOSED), input), WindowEvents::Outcome::Expose);
+    EXPECT_EQ(WindowEvents::Handle(Window(SDL_WINDOWEVENT_CLOSE), input), WindowEvents::Outcome::Quit);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(WindowEvents::Handle(quit, input), WindowEvents::Outcome::Quit);
+    EXPECT_EQ(WindowEvents::Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), input), WindowEvents::Outcome::Continue);
+}
+
+}  // namespace
+}  // namespace velto
