@@ -24,9 +24,11 @@ PlayerItemInfo PlayerItemInfo::FromJson(const JsonNode& entry) {
 std::vector<PlayerItemInfo> PlayerItemInfo::ListFromDocument(const JsonNode& document) {
     std::vector<PlayerItemInfo> players;
     const JsonNode list = document["Players"];
-    const int count = list.Count();
+    // Only an array lists players; anything else under the key lists none.
+    const int count = list.IsArray() ? list.Count() : 0;
     players.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) players.push_back(FromJson(list[i]));
+    for (int i = 0; i < count; ++i)
+        if (list[i].IsObject()) players.push_back(FromJson(list[i]));  // a bare value is no player
     return players;
 }
 

@@ -119,7 +119,7 @@ void Standings::OnTextDownloaded(const std::string& text) {
     const JsonNode document = Json::Parse(text);
     if (!document) return;  // nothing changes; the next regular-season choice fetches again
     const JsonNode list = document["Standings"];
-    if (list.Count() == 0) {
+    if (!list.IsArray() || list.Count() == 0) {
         SetActive(_noDataPanel, true);
         SetActive(_withDataPanel, false);
         return;
@@ -131,6 +131,7 @@ void Standings::OnTextDownloaded(const std::string& text) {
     ReleaseRows(_parent);
     for (int i = 0; i < list.Count(); ++i) {
         const JsonNode entry = list[i];
+        if (!entry.IsObject()) continue;  // a bare value is no team
         const StandingsTeamItemInfo info = StandingsTeamItemInfo::FromJson(entry);
         Node* row = Instantiate(_standingsTeamItemTemplate.get(), _parent.get());
         row->SetName(info._teamName);
@@ -225,7 +226,8 @@ void Standings::OnRoundDownloaded(Round round, const std::string& text) {
     if (Ref<Text>& league = RoundLeague(round)) league->SetText(League() + lines[static_cast<int>(round)]);
     const JsonNode document = Json::Parse(text);
     if (!document) return;
-    if (document.Count() == 0) {
+    // A round is an array of games; an object in its place holds none.
+    if (!document.IsArray() || document.Count() == 0) {
         SetActive(_prompt, true);
         return;
     }

@@ -77,7 +77,9 @@ void Teams::OnTeamInfoTextDownloaded(const std::string& text) {
     // Cells of an earlier reply go first (this runs inside the fetch, which must not stop itself).
     DestroyCells();
     const JsonNode list = document["Teams"];
-    for (int i = 0; i < list.Count(); ++i) {
+    const int count = list.IsArray() ? list.Count() : 0;
+    for (int i = 0; i < count; ++i) {
+        if (!list[i].IsObject()) continue;  // a bare value is no team
         const TeamItemInfo info = TeamItemInfo::FromTeamsJson(list[i]);
         Node* cell = Instantiate(_teamItemTemplate.get(), _parent.get());
         cell->SetName(info._teamName);

@@ -103,6 +103,38 @@ TEST_F(PlayersPageTest, AnEmptyDocumentBuildsAnEmptyListAndStillChoosesTheFirstT
     EXPECT_TRUE(Tab("AAA")->IsActive());
 }
 
+TEST_F(PlayersPageTest, OddDocumentShapesListOnlyRealPlayers) {
+    const struct {
+        const char* document;
+        size_t rows;
+    } cases[] = {
+        {R"({"Players": {"personId": 1, "lastName": "Object"}})", 0},
+        {R"({"Players": "none"})", 0},
+        {R"({"Teams": []})", 0},
+        {R"({"Players": [1, "x", null, [], {"lastName": "Real", "personId": null, "teamCode": 7}]})", 1},
+    };
+    LoadMain({});
+    for (const auto& c : cases) {
+        Http().Script(PLAYERS_URL, {.body = c.document});
+        _pages->GoToPage(PLAYERS_PAGE);
+        Run(0.1);
+        _page = PageAt<Players>(PLAYERS_PAGE);
+        EXPECT_TRUE(_page->PlayersInitialized()) << c.document;
+        EXPECT_EQ(_page->PlayerObjects().size(), c.rows) << c.document;
+        _pages->GoToPage(0);
+        Run(0.1);
+    }
+    // Missing or mistyped values read as empty text or 0.
+    Http().Script(PLAYERS_URL, {.body = cases[3].document});
+    _pages->GoToPage(PLAYERS_PAGE);
+    Run(0.1);
+    const PlayerItemInfo& real = _page->PlayerObjects()[0]->PlayerInfo();
+    EXPECT_EQ(real._id, 0);
+    EXPECT_EQ(real._teamCode, "7");
+    EXPECT_EQ(real._firstName, "");
+    EXPECT_EQ(TextOf(List(), "REAL /PlayerName"), "REAL\n\n");
+}
+
 TEST_F(PlayersPageTest, AFailedOrUnreadableReplyBuildsNothingAndTheNextShowingFetchesAgain) {
     for (const ScriptedHttp::Answer& answer : {ScriptedHttp::Answer{.status = 500}, ScriptedHttp::Answer{.body = "<html>"}}) {
         Http().Script(PLAYERS_URL, answer);

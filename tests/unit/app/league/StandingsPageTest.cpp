@@ -213,6 +213,24 @@ TEST_F(StandingsPageTest, AReplyForARoundNoLongerShownDecidesNothing) {
     EXPECT_FALSE(At("Prompt")->ActiveSelf());
 }
 
+TEST_F(StandingsPageTest, OddDocumentShapesBuildNoRows) {
+    Open(R"({"Standings": {"id": 1, "teamName": "Object"}})");
+    EXPECT_TRUE(At("RegularSeasonPage/NoDataPanel")->ActiveSelf());
+    EXPECT_EQ(Table()->ChildCount(), 0u);
+    const std::string semifinals = PLAYOFFS_URL + std::string("Semifinals");
+    Http().Script(semifinals, {.body = R"({"homeTeam": "Not a list"})"});
+    _page->GoToSemiFinals();
+    Run(0.1);
+    EXPECT_TRUE(At("Prompt")->ActiveSelf());
+    EXPECT_EQ(At("SemiFinalsPage/SemiFinalsParent")->ChildCount(), 0u);
+    Http().Script(semifinals, {.body = "[7, " + Game("AAA", "BBB", 1, 0) + "]"});
+    _page->GoToSemiFinals();
+    Run(0.1);
+    // The bare value is listed as an empty game rather than shifting the bracket slots.
+    EXPECT_EQ(At("SemiFinalsPage/SemiFinalsParent")->ChildCount(), 2u);
+    EXPECT_FALSE(At("Prompt")->ActiveSelf());
+}
+
 TEST_F(StandingsPageTest, TabsShowOnePanelAndOneActiveTab) {
     Open(R"({"Standings": []})");
     _page->GoToFinals();
