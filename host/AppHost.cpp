@@ -211,7 +211,7 @@ bool AppHost::BuildApp() {
 
     _ui = &UiSystem::Install(*_engine, _renderer.get());
     _ui->SetScreenSize(_options.width, _options.height);
-    _input = std::make_unique<HostInput>(*_engine, _options.width, _options.height);
+    _input = std::make_unique<HostInput>(*_engine, _options.height);
     SceneFileLoader::Install(*_engine, _assetFolder);
 
     if (!_engine->Scenes().LoadScene(_sceneName)) {

@@ -5,8 +5,8 @@
 
 namespace velto {
 
-HostInput::HostInput(Engine& engine, int width, int height)
-    : _events(EventSystem::Install(engine)), _width(width), _height(height) {}
+HostInput::HostInput(Engine& engine, int screenHeight)
+    : _events(EventSystem::Install(engine)), _height(screenHeight) {}
 
 void HostInput::PointerDown(float x, float y) {
     if (_down) return;  // one touch: a second press without a release is the same finger

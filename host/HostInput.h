@@ -15,7 +15,8 @@ class EventSystem;
 
 class HostInput {
 public:
-    HostInput(Engine& engine, int width, int height);
+    // The screen height turns window points (y down) into layout points (y up).
+    HostInput(Engine& engine, int screenHeight);
 
     void PointerDown(float x, float y);
     void PointerMove(float x, float y);
@@ -34,7 +35,7 @@ public:
 
 private:
     EventSystem& _events;
-    int _width, _height;
+    int _height;
     bool _down = false;
 };
 

@@ -124,7 +124,7 @@ private:
         _engine = std::make_unique<Engine>();
         _platform.emplace(TestPlatform::Install(*_engine, std::filesystem::temp_directory_path().string()));
         UiSystem::Install(*_engine, _renderer.get()).SetScreenSize(kWidth, kHeight);
-        _input = std::make_unique<HostInput>(*_engine, kWidth, kHeight);
+        _input = std::make_unique<HostInput>(*_engine, kHeight);
         SceneFileLoader loader;
         std::vector<std::unique_ptr<Node>> roots;
         if (!loader.LoadSceneText(_scene, "steps.json", roots)) {

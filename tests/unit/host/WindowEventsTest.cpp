@@ -53,7 +53,7 @@ SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
 
 class WindowEventsTest : public ::testing::Test {
 protected:
-    WindowEventsTest() : input(engine, 540, 960) {
+    WindowEventsTest() : input(engine, 960) {
         KeyProbe::seen.clear();
         engine.ActiveScene().CreateRoot("Probe")->AddComponent<KeyProbe>();
         engine.Step(1 / 60.0);
