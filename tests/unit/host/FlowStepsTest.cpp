@@ -122,7 +122,7 @@ public:
 private:
     void Build() {
         _engine = std::make_unique<Engine>();
-        _platform.emplace(TestPlatform::Install(*_engine, std::filesystem::temp_directory_path().string()));
+        _platform.emplace(TestPlatform::Install(*_engine, (std::filesystem::temp_directory_path() / "velto_steps_files").string()));
         UiSystem::Install(*_engine, _renderer.get()).SetScreenSize(kWidth, kHeight);
         _input = std::make_unique<HostInput>(*_engine, kHeight);
         SceneFileLoader loader;
