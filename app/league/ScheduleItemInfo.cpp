@@ -21,6 +21,7 @@ ScheduleItemInfo::Match ScheduleItemInfo::Match::FromJson(const JsonNode& game) 
 std::vector<std::string> ScheduleItemInfo::DatesFromDocument(const JsonNode& datesDocument) {
     std::vector<std::string> dates;
     const JsonNode days = datesDocument["Days"];
+    if (!days.IsArray()) return dates;
     dates.reserve(static_cast<size_t>(days.Count()));
     for (int i = 0; i < days.Count(); ++i) dates.push_back(LeagueJson::Text(days[i]["date"]));
     return dates;
@@ -32,7 +33,7 @@ std::vector<ScheduleItemInfo> ScheduleItemInfo::ListFromDocument(const JsonNode&
     const JsonNode byDate = scheduleDocument["Date"];
     for (const std::string& key : dates) {
         const JsonNode games = byDate[key]["Location"][0];
-        if (games.Count() == 0) continue;  // one missing date must not hide the rest of the month
+        if (!games.IsArray() || games.Count() == 0) continue;  // one missing date must not hide the rest of the month
         ScheduleItemInfo info;
         info._date = key;
         info._location = LeagueJson::Text(games[0]["location"]);

@@ -189,7 +189,7 @@ void StatLeaders::ApplyReply(const std::string& text) {
         if (_currentLeagueCup->GetText() != league) _currentLeagueCup->SetText(league);
     }
     const JsonNode leaders = document["Top_10"];
-    if (leaders.Count() == 0) {
+    if (!leaders.IsArray() || leaders.Count() == 0) {
         if (_noDataPanel) _noDataPanel->SetActive(true);
         return;
     }

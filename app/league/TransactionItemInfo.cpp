@@ -15,6 +15,7 @@ TransactionItemInfo TransactionItemInfo::FromJson(const JsonNode& entry) {
 std::vector<TransactionItemInfo> TransactionItemInfo::ListFromDocument(const JsonNode& document) {
     std::vector<TransactionItemInfo> list;
     const JsonNode entries = document["Transactions"];
+    if (!entries.IsArray()) return list;  // an object or a text lists nothing
     list.reserve(static_cast<size_t>(entries.Count()));
     for (int i = 0; i < entries.Count(); ++i) list.push_back(FromJson(entries[i]));
     return list;

@@ -106,6 +106,10 @@ TEST(ScheduleDocuments, AMissingDateOrEmptyVenueGroupIsSkippedAndLaterDatesStay)
     EXPECT_EQ(list[1]._matches[0]._homeScore, 0);  // not an integer
     EXPECT_TRUE(ScheduleItemInfo::ListFromDocument(JsonNode(), {"Mon, 1"}).empty());
     EXPECT_TRUE(ScheduleItemInfo::DatesFromDocument(Json::Parse("[1, 2]")).empty());
+    EXPECT_TRUE(ScheduleItemInfo::DatesFromDocument(Json::Parse(R"({"Days": {"a": {"date": "Mon, 1"}}})")).empty());
+    // A venue group that is an object is no list of games.
+    EXPECT_TRUE(ScheduleItemInfo::ListFromDocument(Json::Parse(R"({"Date": {"Mon, 1": {"Location": [{"a": {"homeTeam": "A"}}]}}})"),
+                                                   {"Mon, 1"}).empty());
 }
 
 class SchedulePageTest : public SeasonPageFixture {

@@ -62,6 +62,7 @@ TEST(TransactionsDocument, ATeamOfZeroOrNoneMeansTheDefaultLogo) {
     EXPECT_EQ(list[2]._date, "");
     EXPECT_EQ(list[3]._teamLogo, "");  // a team without a logo address
     EXPECT_TRUE(TransactionItemInfo::ListFromDocument(Json::Parse("ERROR: timed out")).empty());
+    EXPECT_TRUE(TransactionItemInfo::ListFromDocument(Json::Parse(R"({"Transactions": {"a": {"content": "x"}}})")).empty());
 }
 
 TEST_F(TransactionsPageTest, RowsShowDateTextAndTheTeamOrDefaultLogo) {
