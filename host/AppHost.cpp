@@ -6,10 +6,9 @@
 #include <system_error>
 #include <thread>
 
+#include "app/AppTypes.h"
+#include "app/league/NumberFormat.h"
 #include "app/shell/AppSettings.h"
-#include "app/league/LeagueTypes.h"
-#include "app/league/SeasonPageTypes.h"
-#include "app/shell/ShellTypes.h"
 #include "devserver/DevServer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopBrowser.h"
@@ -22,7 +21,6 @@
 #include "engine/platform/CurlHttp.h"
 #include "engine/platform/TestBrowser.h"
 #include "engine/ui/SceneLoader.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/ui/UiSystem.h"
 #include "host/TrackedHttp.h"
 
@@ -78,6 +76,9 @@ bool AppHost::Start(SDL_Window* window) {
         return false;
     }
     if (!PrepareDataFolder(false)) return false;
+    // A person at the window sees numbers and names in their own locale; headless runs stay invariant so
+    // flows and screenshots read the same everywhere.
+    if (window) NumberFormat::UseUserLocale();
     return BuildApp();
 }
 
@@ -166,12 +167,7 @@ bool AppHost::PrepareDataFolder(bool clearState) {
 }
 
 // Component types that only scene files name must be registered before a scene loads.
-void AppHost::RegisterTypes() {
-    UiTypes::Register();
-    ShellTypes::Register();
-    LeagueTypes::Register();
-    SeasonPageTypes::Register();
-}
+void AppHost::RegisterTypes() { AppTypes::Register(); }
 
 bool AppHost::BuildApp() {
     RegisterTypes();

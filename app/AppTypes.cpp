@@ -1,0 +1,17 @@
+#include "app/AppTypes.h"
+
+#include "app/league/LeagueTypes.h"
+#include "app/league/SeasonPageTypes.h"
+#include "app/shell/ShellTypes.h"
+#include "engine/ui/UiTypes.h"
+
+namespace velto {
+
+void AppTypes::Register() {
+    UiTypes::Register();
+    ShellTypes::Register();
+    LeagueTypes::Register();
+    SeasonPageTypes::Register();
+}
+
+}  // namespace velto
