@@ -341,6 +341,11 @@ private:
         const auto parts = SplitPath(s);
         // Relative references to the object itself or its parent name no object of their own.
         if (parts.empty() || parts.back() == "." || parts.back() == "..") return;
+        // The toolkit's own wiring ("content" of a scroll view, "targetGraphic" of a button) is structure every
+        // widget shares; the rule is for the fields of our own components.
+        const TypeInfo* declaredIn = nullptr;
+        if (f.type && f.type->FindField(f.key, &declaredIn) && declaredIn && UiTypes::IsToolkitType(*declaredIn))
+            return;
         const std::string expected = NamingRule::ObjectNameForField(f.key);
         if (parts.back() != expected)
             _namingWarnings.push_back(f.file + ": object " + Quote(f.objectPath) + ", field " + Quote(f.key) +

@@ -1,5 +1,8 @@
 #include "engine/ui/UiTypes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +15,13 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RecyclingListView.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/SnappingPager.h"
 
 namespace velto {
 
@@ -24,6 +34,16 @@ void UiTypes::Register() {
         TypeRegistry::Add(*type);
     // The pressable widgets (buttons, input fields, scroll views) keep their own list.
     InteractionTypes::Register();
+}
+
+bool UiTypes::IsToolkitType(const TypeInfo& type) {
+    static const std::vector<const TypeInfo*> toolkit = {
+        &Canvas::StaticType(), &CanvasGroup::StaticType(), &ContentSizeFitter::StaticType(),
+        &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(), &Image::StaticType(),
+        &LayoutElement::StaticType(), &Mask::StaticType(), &Text::StaticType(), &VerticalLayoutGroup::StaticType(),
+        &Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(),
+        &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(), &SnappingPager::StaticType()};
+    return std::find(toolkit.begin(), toolkit.end(), &type) != toolkit.end();
 }
 
 }  // namespace velto

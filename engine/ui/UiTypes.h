@@ -4,9 +4,13 @@
 
 namespace velto {
 
+class TypeInfo;
+
 class UiTypes {
 public:
     static void Register();
+    // The toolkit's own component types (not app classes derived from them).
+    static bool IsToolkitType(const TypeInfo& type);
 };
 
 }  // namespace velto

@@ -14,7 +14,7 @@ const std::string DATES = "http://backend.test/scripts/post_schedule_dates.php?m
 const std::string GAMES = "http://backend.test/scripts/post_schedules.php?month=";
 const std::string LOGOS = "http://backend.test/images/logo/";
 
-std::string Game(const std::string& home, const std::string& away, int homeScore, int awayScore) {
+std::string ScheduledGame(const std::string& home, const std::string& away, int homeScore, int awayScore) {
     return R"({"time": "7:00 PM", "homeTeam": ")" + home + R"( Team", "awayTeam": ")" + away +
            R"( Team", "homeCode": ")" + home + R"(", "awayCode": ")" + away + R"(", "homeScore": )" +
            std::to_string(homeScore) + R"(, "awayScore": )" + std::to_string(awayScore) +
@@ -184,7 +184,7 @@ protected:
 
 TEST_F(SchedulePageTest, ShowingFetchesTheCurrentMonthAndBuildsOneItemPerDateWithItsGames) {
     const std::vector<std::string> dates = {"Sunday, October 19, 2025", "Monday, October 20, 2025"};
-    ScriptMonth(_month, dates, Game("MNL", "CEB", 98, 101) + "," + Game("DVO", "ILO", 0, 0));
+    ScriptMonth(_month, dates, ScheduledGame("MNL", "CEB", 98, 101) + "," + ScheduledGame("DVO", "ILO", 0, 0));
     Open();
     Show();
 
@@ -248,9 +248,9 @@ TEST_F(SchedulePageTest, AFailedGamesFetchLeavesAnEmptyListAndReleasesTheButtons
 
 TEST_F(SchedulePageTest, MonthButtonsWrapAndLockUntilTheMonthArrives) {
     const int next = Schedule::NextMonth(_month);
-    ScriptMonth(_month, {"Mon, 1"}, Game("MNL", "CEB", 1, 0));
+    ScriptMonth(_month, {"Mon, 1"}, ScheduledGame("MNL", "CEB", 1, 0));
     Http().Script(DATES + Schedule::MonthParameter(next), {.body = DatesDocument({"Tue, 2"}), .delaySeconds = 0.5});
-    Http().Script(GAMES + Schedule::MonthParameter(next), {.body = GamesDocument({"Tue, 2"}, Game("BAC", "BAG", 0, 0))});
+    Http().Script(GAMES + Schedule::MonthParameter(next), {.body = GamesDocument({"Tue, 2"}, ScheduledGame("BAC", "BAG", 0, 0))});
     Open();
     Show();
 
@@ -274,7 +274,7 @@ TEST_F(SchedulePageTest, MonthButtonsWrapAndLockUntilTheMonthArrives) {
 }
 
 TEST_F(SchedulePageTest, TheListUnfoldsSidewaysWhenTheMonthArrives) {
-    ScriptMonth(_month, {"Mon, 1"}, Game("MNL", "CEB", 1, 0));
+    ScriptMonth(_month, {"Mon, 1"}, ScheduledGame("MNL", "CEB", 1, 0));
     Open();
     Show();
     EXPECT_LT(List()->Transform().LocalScale().x, 1.f);
@@ -283,7 +283,7 @@ TEST_F(SchedulePageTest, TheListUnfoldsSidewaysWhenTheMonthArrives) {
 }
 
 TEST_F(SchedulePageTest, OneItemOpensAtATimeAndASecondTapCollapsesIt) {
-    ScriptMonth(_month, Dates(2), Game("MNL", "CEB", 1, 0) + "," + Game("DVO", "ILO", 2, 3));
+    ScriptMonth(_month, Dates(2), ScheduledGame("MNL", "CEB", 1, 0) + "," + ScheduledGame("DVO", "ILO", 2, 3));
     Open();
     Show();
     ScheduleItem* first = _page->Items()[0].get();
@@ -316,7 +316,7 @@ TEST_F(SchedulePageTest, OneItemOpensAtATimeAndASecondTapCollapsesIt) {
 }
 
 TEST_F(SchedulePageTest, ATapDuringTheOpeningStopsItPartWayUntilTheNextTap) {
-    ScriptMonth(_month, Dates(1), Game("MNL", "CEB", 1, 0));
+    ScriptMonth(_month, Dates(1), ScheduledGame("MNL", "CEB", 1, 0));
     Open();
     Show();
     ScheduleItem* item = _page->Items()[0].get();
@@ -334,7 +334,7 @@ TEST_F(SchedulePageTest, ATapDuringTheOpeningStopsItPartWayUntilTheNextTap) {
 }
 
 TEST_F(SchedulePageTest, ShortFramesThatTruncateToNoPixelMoveNothing) {
-    ScriptMonth(_month, Dates(1), Game("MNL", "CEB", 1, 0));
+    ScriptMonth(_month, Dates(1), ScheduledGame("MNL", "CEB", 1, 0));
     Open();
     Show();
     ScheduleItem* item = _page->Items()[0].get();
@@ -345,7 +345,7 @@ TEST_F(SchedulePageTest, ShortFramesThatTruncateToNoPixelMoveNothing) {
 }
 
 TEST_F(SchedulePageTest, OpeningARowDownloadsOnlyTheLogosItStillLacks) {
-    ScriptMonth(_month, Dates(1), Game("MNL", "CEB", 1, 0));
+    ScriptMonth(_month, Dates(1), ScheduledGame("MNL", "CEB", 1, 0));
     Http().Script(LOGOS + "MNL.png", {.picture = Pixel(200)});
     Http().Script(LOGOS + "CEB.png", {.status = 404});
     Open();
@@ -376,7 +376,7 @@ TEST_F(SchedulePageTest, AutomaticScrollStartsOnlyForTheTwelfthItemOrLaterOfALon
     } cases[] = {{12, 11, true}, {12, 10, false}, {11, 10, false}, {20, 19, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.items) + " items, tap " + std::to_string(c.tapped));
-        ScriptMonth(_month, Dates(c.items), Game("MNL", "CEB", 1, 0));
+        ScriptMonth(_month, Dates(c.items), ScheduledGame("MNL", "CEB", 1, 0));
         Open();
         Show();
         ASSERT_EQ(static_cast<int>(_page->Items().size()), c.items);
@@ -386,7 +386,7 @@ TEST_F(SchedulePageTest, AutomaticScrollStartsOnlyForTheTwelfthItemOrLaterOfALon
 }
 
 TEST_F(SchedulePageTest, AutomaticScrollRunsToTheEndOfTheListAndStops) {
-    ScriptMonth(_month, Dates(20), Game("MNL", "CEB", 1, 0));
+    ScriptMonth(_month, Dates(20), ScheduledGame("MNL", "CEB", 1, 0));
     Open();
     Show();
     _page->Items()[19]->OnTapTitle();
@@ -402,13 +402,13 @@ TEST_F(SchedulePageTest, AutomaticScrollRunsToTheEndOfTheListAndStops) {
 TEST_F(SchedulePageTest, RepliesForAShowingThatEndedAreDropped) {
     Http().Script(DATES + Schedule::MonthParameter(_month), {.body = DatesDocument({"Mon, 1"})});
     Http().Script(GAMES + Schedule::MonthParameter(_month),
-                  {.body = GamesDocument({"Mon, 1"}, Game("MNL", "CEB", 1, 0)), .delaySeconds = 1});
+                  {.body = GamesDocument({"Mon, 1"}, ScheduledGame("MNL", "CEB", 1, 0)), .delaySeconds = 1});
     Open();
     Show();
     _node->SetActive(false);  // hidden while the games are on their way
     _node->SetActive(true);
     Http().Script(GAMES + Schedule::MonthParameter(_month),
-                  {.body = GamesDocument({"Mon, 1"}, Game("BAC", "BAG", 1, 0) + "," + Game("ZAM", "PAM", 1, 0)),
+                  {.body = GamesDocument({"Mon, 1"}, ScheduledGame("BAC", "BAG", 1, 0) + "," + ScheduledGame("ZAM", "PAM", 1, 0)),
                    .delaySeconds = 2});
     Run(3);
     ASSERT_EQ(_page->Items().size(), 1u);

@@ -18,7 +18,7 @@ std::string Entry(int id, const std::string& code, const std::string& won, const
            R"(, "streak": )" + streak + R"(, "description": "Coach of )" + code + R"("})";
 }
 
-std::string Game(const std::string& home, const std::string& away, int homeScore, int awayScore) {
+std::string PlayoffGame(const std::string& home, const std::string& away, int homeScore, int awayScore) {
     return R"({"homeTeam": "Team )" + home + R"(", "awayTeam": "Team )" + away + R"(", "homeCode": ")" + home +
            R"(", "awayCode": ")" + away + R"(", "homeScore": )" + std::to_string(homeScore) + R"(, "awayScore": )" +
            std::to_string(awayScore) + R"(, "status": "FINAL"})";
@@ -133,8 +133,8 @@ TEST_F(StandingsPageTest, TheTableIsFetchedOncePerShowingAndBuiltOnce) {
 TEST_F(StandingsPageTest, PlayoffGamesFillTheirRoundAndTheBracketSlotsInOrder) {
     const TexturePtr a = Picture(1), b = Picture(2), c = Picture(3), d = Picture(4);
     ScriptLogoList({{"AAA", a}, {"BBB", b}, {"CCC", c}, {"DDD", d}});
-    Http().Script(PLAYOFFS_URL + std::string("Semifinals"), {.body = "[" + Game("AAA", "BBB", 4, 2) + "," + Game("CCC", "DDD", 1, 3) + "]"});
-    Http().Script(PLAYOFFS_URL + std::string("Finals"), {.body = "[" + Game("AAA", "DDD", 2, 2) + "," + Game("DDD", "AAA", 0, 1) + "]"});
+    Http().Script(PLAYOFFS_URL + std::string("Semifinals"), {.body = "[" + PlayoffGame("AAA", "BBB", 4, 2) + "," + PlayoffGame("CCC", "DDD", 1, 3) + "]"});
+    Http().Script(PLAYOFFS_URL + std::string("Finals"), {.body = "[" + PlayoffGame("AAA", "DDD", 2, 2) + "," + PlayoffGame("DDD", "AAA", 0, 1) + "]"});
     Open(R"({"Standings": []})");
     _page->GoToSemiFinals();
     Run(0.1);
@@ -165,14 +165,14 @@ TEST_F(StandingsPageTest, MoreGamesThanSlotsAreListedAndSlotsNotWrittenGoBackToT
     const TexturePtr a = Picture(1), b = Picture(2);
     ScriptLogoList({{"AAA", a}, {"BBB", b}});
     const std::string quarterfinals = PLAYOFFS_URL + std::string("Quarterfinals");
-    Http().Script(quarterfinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "," + Game("BBB", "AAA", 1, 0) + "," + Game("AAA", "BBB", 1, 0) + "]"});
+    Http().Script(quarterfinals, {.body = "[" + PlayoffGame("AAA", "BBB", 1, 0) + "," + PlayoffGame("BBB", "AAA", 1, 0) + "," + PlayoffGame("AAA", "BBB", 1, 0) + "]"});
     Open(R"({"Standings": []})", 2, 2);
     _page->GoToQuarterFinals();
     Run(0.1);
     EXPECT_EQ(At("QuarterFinalsPage/QuarterFinalsParent")->ChildCount(), 3u);
     EXPECT_EQ(SlotLogo("Q1/HomeTeam"), b);
     // A later document with one game leaves slot 1 as the layout drew it, not with the old logos.
-    Http().Script(quarterfinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "]"});
+    Http().Script(quarterfinals, {.body = "[" + PlayoffGame("AAA", "BBB", 1, 0) + "]"});
     _page->GoToQuarterFinals();
     Run(0.1);
     EXPECT_EQ(SlotLogo("Q0/HomeTeam"), a);
@@ -181,7 +181,7 @@ TEST_F(StandingsPageTest, MoreGamesThanSlotsAreListedAndSlotsNotWrittenGoBackToT
 
 TEST_F(StandingsPageTest, ARoundChosenTwiceIsFetchedTwiceAndShownOnce) {
     const std::string quarterfinals = PLAYOFFS_URL + std::string("Quarterfinals");
-    Http().Script(quarterfinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "]"});
+    Http().Script(quarterfinals, {.body = "[" + PlayoffGame("AAA", "BBB", 1, 0) + "]"});
     Open(R"({"Standings": []})");
     _page->GoToQuarterFinals();
     _page->GoToQuarterFinals();
@@ -194,7 +194,7 @@ TEST_F(StandingsPageTest, AReplyForARoundNoLongerShownDecidesNothing) {
     const std::string quarterfinals = PLAYOFFS_URL + std::string("Quarterfinals");
     const std::string semifinals = PLAYOFFS_URL + std::string("Semifinals");
     Http().Script(quarterfinals, {.body = "[]", .delaySeconds = 0.5});
-    Http().Script(semifinals, {.body = "[" + Game("AAA", "BBB", 1, 0) + "]", .delaySeconds = 0.1});
+    Http().Script(semifinals, {.body = "[" + PlayoffGame("AAA", "BBB", 1, 0) + "]", .delaySeconds = 0.1});
     Open(R"({"Standings": []})");
     _page->GoToQuarterFinals();
     _page->GoToSemiFinals();
@@ -223,7 +223,7 @@ TEST_F(StandingsPageTest, OddDocumentShapesBuildNoRows) {
     Run(0.1);
     EXPECT_TRUE(At("Prompt")->ActiveSelf());
     EXPECT_EQ(At("SemiFinalsPage/SemiFinalsParent")->ChildCount(), 0u);
-    Http().Script(semifinals, {.body = "[7, " + Game("AAA", "BBB", 1, 0) + "]"});
+    Http().Script(semifinals, {.body = "[7, " + PlayoffGame("AAA", "BBB", 1, 0) + "]"});
     _page->GoToSemiFinals();
     Run(0.1);
     // The bare value is listed as an empty game rather than shifting the bracket slots.

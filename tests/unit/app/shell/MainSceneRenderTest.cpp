@@ -81,6 +81,7 @@ TEST_F(MainSceneRenderTest, OpenMenuHighlightsTheCurrentPageEntry) {
     LoadScene("Main");
     Run(2.6);
     PageManager::Instance()->GoToPage(2);
+    Run(3.2);  // the standings page's timed loading screen covers everything until it goes
     PageManager::Instance()->OnTapMenu(false);
     Run(0.8);
     Node* bar = Find("Canvas/OverlayMenu/Entries/Standings/BarImage");

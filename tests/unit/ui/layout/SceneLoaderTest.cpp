@@ -258,13 +258,15 @@ TEST_F(SceneLoaderTest, ReferencesThatBreakTheNamingRuleAreListed) {
 
     Write("scenes/Names.json", R"({"roots": [{"name": "Canvas", "children": [
         {"name": "Btn"}, {"name": "Menu"},
-        {"name": "C", "components": [{"type": "LoaderProbe", "menuButton": "@Canvas/Btn", "parentObject": "@Canvas/Menu"}]}]}]})");
+        {"name": "C", "components": [{"type": "LoaderProbe", "menuButton": "@Canvas/Btn", "parentObject": "@Canvas/Menu"}]},
+        {"name": "List", "components": [{"type": "ScrollRect", "content": "@Canvas/Menu"}]}]}]})");
     SceneFileLoader loader(folder.string());
     std::vector<std::unique_ptr<Node>> roots;
     ASSERT_TRUE(loader.LoadScene("Names", roots));
     ASSERT_EQ(loader.NamingWarnings().size(), 2u);
     EXPECT_NE(loader.NamingWarnings()[0].find("\"MenuButton\""), std::string::npos) << loader.NamingWarnings()[0];
     EXPECT_NE(loader.NamingWarnings()[1].find("\"ParentObject\""), std::string::npos) << loader.NamingWarnings()[1];
+    // A scroll view's own "content" wiring is the toolkit's structure, not one of our fields: no warning.
 }
 
 }  // namespace
