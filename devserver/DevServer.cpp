@@ -391,10 +391,20 @@ int DevServer::Start(const DevServerOptions& options) {
     for (int k = 0; k < 2000 && !s->server.is_running(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     _state->Log("velto-devserver listening on " + _state->canonicalBase + " (seed " + std::to_string(options.seed) +
                 ", data " + DefaultDataNote(options.dataDir) + ")");
+    // Every client asks for all team logos at start; drawing them now keeps those first answers quick.
+    _stopping = false;
+    _warmer = std::thread([this, s] {
+        for (const TeamRecord& team : s->league->Teams()) {
+            if (_stopping) return;
+            s->media->Get("images/logo/" + team.code + ".png");
+        }
+    });
     return port;
 }
 
 void DevServer::Stop() {
+    _stopping = true;
+    if (_warmer.joinable()) _warmer.join();
     if (_state) _state->server.stop();
     if (_thread.joinable()) _thread.join();
     _state.reset();

@@ -56,6 +56,8 @@ public:
 private:
     std::unique_ptr<State> _state;
     std::thread _thread;
+    std::thread _warmer;  // draws the team logos the app asks for first, while it starts
+    std::atomic<bool> _stopping{false};
     int _port = -1;
     std::string _error;
     std::atomic<int> _live{static_cast<int>(LiveMode::Auto)};
