@@ -87,11 +87,14 @@ bool AppHost::StartBackend() {
         if (key == AppSettings::BACKEND_BASE_URL && !value.empty()) _backendUrl = value;
     if (!_options.backendUrl.empty()) _backendUrl = _options.backendUrl;
     if (!_backendUrl.empty()) {
+        if (!_options.backendOverride.empty())
+            Log::Warning("velto: --backend-override applies to the embedded backend only; ignored");
         Log::Info("velto: backend " + _backendUrl);
         return true;
     }
     _backend = std::make_unique<devserver::DevServer>();
     devserver::DevServerOptions options;
+    options.overrideDir = _options.backendOverride;
     options.logSink = [](const std::string& line) { Log::Info("devserver: " + line); };
     if (_backend->Start(options) < 0) {
         Log::Error("velto: the embedded demo backend did not start: " + _backend->LastError());

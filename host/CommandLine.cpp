@@ -102,7 +102,7 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
         }
 
         static const char* const valued[] = {"--size", "--dpi", "--platform", "--data-dir", "--backend", "--set",
-                                             "--log", "--scene", "--flow", "--out", "--stats"};
+                                             "--log", "--scene", "--flow", "--out", "--stats", "--backend-override"};
         bool known = false;
         for (const char* name : valued) known = known || flag == name;
         if (!known) return fail("unknown option '" + args[i] + "'");
@@ -130,6 +130,8 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
             const size_t eq = v->find('=');
             if (eq == std::string::npos || eq == 0) return fail("--set wants KEY=VALUE, not '" + *v + "'");
             o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (flag == "--backend-override") {
+            o.backendOverride = *v;
         } else if (flag == "--data-dir") {
             o.dataDir = *v;
         } else if (flag == "--log") {
@@ -175,6 +177,7 @@ const char* CommandLine::Usage() {
            "  --scene NAME         run another scene of the assets (Main)\n"
            "  --data-dir DIR       persistent data folder (a per-user folder)\n"
            "  --backend URL        backend base address (default: the embedded demo backend)\n"
+           "  --backend-override DIR  the embedded backend answers DIR/<path> instead (edge-case documents)\n"
            "  --set KEY=VALUE      override a whole-system setting; repeatable\n"
            "  --log FILE           also write the log to FILE\n"
            "  --stats FILE.json    start-up and frame-time figures\n"

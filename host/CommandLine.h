@@ -24,6 +24,7 @@ struct HostOptions {
     std::string outDir;         // screenshots and tree dumps of a headless run
     std::string dataDir;        // empty: the per-user data folder
     std::string backendUrl;     // empty: the embedded demo backend
+    std::string backendOverride;  // files the embedded backend serves instead of its own answers
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
     std::string logFile;
     std::string statsFile;

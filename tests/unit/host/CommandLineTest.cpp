@@ -21,7 +21,7 @@ TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
     const CommandLineResult r = CommandLine::Parse(std::vector<std::string>{
         "--headless", "--flow", "f.yaml", "--out=shots", "--size", "720x1280", "--dpi=320", "--platform", "ios",
         "--data-dir", "/tmp/d", "--backend", "http://127.0.0.1:9000", "--set", "A=1", "--set=B=x=y", "--log",
-        "run.log", "--scene", "Showcase", "--stats", "s.json", "--realtime"});
+        "run.log", "--scene", "Showcase", "--stats", "s.json", "--realtime", "--backend-override", "docs"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const HostOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -41,6 +41,7 @@ TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
     EXPECT_EQ(o.scene, "Showcase");
     EXPECT_TRUE(o.sceneGiven);
     EXPECT_EQ(o.statsFile, "s.json");
+    EXPECT_EQ(o.backendOverride, "docs");
 }
 
 TEST(CommandLine, RefusesMalformedLinesWithAMessageNamingTheProblem) {

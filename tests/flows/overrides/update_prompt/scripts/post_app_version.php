@@ -1,0 +1,1 @@
+{"App Version": [{"version": "9.9"}]}
