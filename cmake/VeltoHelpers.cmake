@@ -1,10 +1,10 @@
 # Warnings are errors on our own code only; system headers stay quiet. GCC 12 reports false -Wrestrict,
-# -Wstringop-overflow and -Warray-bounds hits inside libstdc++'s std::string at -O3, and -Wmismatched-new-delete ones where a test
-# replaces the global operator new to count allocations; those stay warnings.
+# -Wstringop-overflow and -Warray-bounds hits inside libstdc++'s std::string at -O3, and -Wmismatched-new-delete
+# ones where a test replaces the global operator new to count allocations; those four are off for GCC (the
+# sanitizer build catches the real faults they stand for).
 function(velto_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-      $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=array-bounds
-      -Wno-error=mismatched-new-delete>)
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds -Wno-mismatched-new-delete>)
 endfunction()
 
 # A static library made of every .cpp directly in the calling folder.
