@@ -17,6 +17,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/shell/ShellTypes.h"
 #include "engine/core/Core.h"
+#include "tests/unit/app/league/LeagueTestBase.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
@@ -38,43 +39,9 @@ inline TexturePtr Pixel(uint8_t red) {
     return texture;
 }
 
-class SeasonPageFixture : public ::testing::Test {
+class SeasonPageFixture : public LeagueTestBase {
 protected:
-    void SetUp() override {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("velto-season-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_folder);
-        _engine = std::make_unique<Engine>();
-        _scope = std::make_unique<PlatformScope>(TestPlatform::Install(*_engine, (_folder / "data").string()));
-        Platform::Provide<Device>(std::make_unique<FixedDevice>());
-        UiTypes::Register();
-        ShellTypes::Register();
-        LeagueTypes::Register();
-        SeasonPageTypes::Register();
-        UiSystem::Install(*_engine).SetScreenSize(540, 960);
-        _loader = SceneFileLoader::Install(*_engine, (_folder / "assets").string());
-        AppSettings::Clear();
-        AppSettings::Set(AppSettings::BACKEND_BASE_URL, SEASON_BASE);
-        NumberFormat::SetCulture(NumberCulture::Invariant());
-        _previousSink = Log::SetSink([this](LogLevel, std::string_view line) { _log.emplace_back(line); });
-    }
-
-    void TearDown() override {
-        Log::SetSink(_previousSink);
-        _loader.reset();
-        _scope.reset();
-        _engine.reset();
-        AppSettings::Clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
-    }
-
-    void WriteFile(const std::string& relative, const std::string& text) {
-        const auto path = _folder / "assets" / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
+    SeasonPageFixture() : LeagueTestBase("velto-season-", SEASON_BASE) {}
 
     // Loads the web request service and the page object (JSON of one object) under a canvas; returns the page.
     Node* LoadPage(const std::string& pageObject, const std::string& extraRoots = "") {
@@ -122,20 +89,8 @@ protected:
         return image && image->GetSprite() ? image->GetSprite()->texture.get() : nullptr;
     }
 
-    bool LogHas(const std::string& part) const {
-        for (const auto& line : _log)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
     ScriptedHttp& Http() { return TestPlatform::Http(); }
 
-    std::filesystem::path _folder;
-    std::unique_ptr<Engine> _engine;
-    std::unique_ptr<PlatformScope> _scope;
-    std::shared_ptr<SceneFileLoader> _loader;
-    std::vector<std::string> _log;
-    Log::Sink _previousSink;
 };
 
 }  // namespace velto::testing

@@ -34,6 +34,7 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/unit/app/league/LiveMainFixture.h"
 
 namespace velto {
 namespace {
@@ -42,38 +43,11 @@ namespace fs = std::filesystem;
 
 constexpr int SCHEDULE_PAGE = 3, STAT_LEADERS_PAGE = 5, TRANSACTIONS_PAGE = 11;
 
-class SeasonLayoutTest : public ::testing::Test {
+class SeasonLayoutTest : public testing::LiveMainFixture {
 protected:
     void SetUp() override {
-        _folder = fs::temp_directory_path() / ("velto-season-layout-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-        devserver::DevServerOptions server;
-        server.logSink = [](const std::string&) {};
-        server.passwordHashIterations = 1000;
-        ASSERT_GT(_server.Start(server), 0) << _server.LastError();
-
-        _engine = std::make_unique<Engine>();
-        DesktopPlatformOptions platform;
-        platform.dataFolder = (_folder / "data").string();
-        _scope.emplace(DesktopPlatform::Install(*_engine, platform));
-        Platform::Provide<Device>(std::make_unique<FixedDevice>());
-        Platform::Provide<Browser>(std::make_unique<TestBrowser>());
-        _renderer = Renderer::CreateHeadless(540, 960);
-        UiSystem::Install(*_engine, _renderer.get()).SetScreenSize(540, 960);
-        UiTypes::Register();
-        ShellTypes::Register();
-        LeagueTypes::Register();
-        SeasonPageTypes::Register();
-        AppSettings::Clear();
-        ASSERT_TRUE(AppSettings::LoadFile("assets/settings.json"));
-        AppSettings::Set(AppSettings::BACKEND_BASE_URL, _server.BaseUrl());
-        _loader = SceneFileLoader::Install(*_engine, "assets");
-        ASSERT_TRUE(_engine->Scenes().LoadScene("Main")) << (_loader->Errors().empty() ? "" : _loader->Errors()[0]);
-        _pages = PageManager::Instance();
-        ASSERT_NE(_pages, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return _pages->TeamLogos().size() == 12 && !_pages->CurrentLeague().empty(); }, 10));
+        LiveMainFixture::SetUp();
+        if (HasFatalFailure()) return;
         // The overlay the navigator opens holds the profile's layout, unless the scene already embeds it.
         Node* overlay = nullptr;
         for (size_t i = 0; i < _engine->ActiveScene().RootCount(); ++i)
@@ -85,62 +59,6 @@ protected:
             Instantiate(templ, overlay);
         }
     }
-
-    void TearDown() override {
-        if (_scope) Platform::Take<Http>().reset();
-        _loader.reset();
-        _engine.reset();
-        _scope.reset();
-        _renderer.reset();
-        _server.Stop();
-        AppSettings::Clear();
-        std::error_code ignored;
-        fs::remove_all(_folder, ignored);
-    }
-
-    bool RunUntil(const std::function<bool()>& done, double realSeconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            _engine->Step(1.0 / 60);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    void Run(double virtualSeconds) {
-        for (double t = 0; t < virtualSeconds; t += 1.0 / 60) {
-            _engine->Step(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-    }
-
-    void Shot(const std::string& name) {
-        _engine->GetSystem<UiSystem>()->RenderNow();
-        if (const char* dir = std::getenv("VELTO_LEAGUE_SHOTS")) {
-            fs::create_directories(dir);
-            EXPECT_TRUE(_renderer->SaveScreenshot((fs::path(dir) / (name + ".png")).string()));
-        }
-    }
-
-    template <class T>
-    T* PageAt(int index) const {
-        return _pages->Pages()[static_cast<size_t>(index)]->GetNode()->GetComponent<T>();
-    }
-
-    static void Tap(Node* node) {
-        ASSERT_NE(node, nullptr);
-        Button* button = node->GetComponent<Button>();
-        ASSERT_NE(button, nullptr) << node->Name();
-        button->Press();
-    }
-
-    fs::path _folder;
-    devserver::DevServer _server;
-    std::unique_ptr<Engine> _engine;
-    std::optional<PlatformScope> _scope;
-    std::unique_ptr<Renderer> _renderer;
-    std::shared_ptr<SceneFileLoader> _loader;
-    PageManager* _pages = nullptr;
 };
 
 TEST_F(SeasonLayoutTest, TheScheduleListsAMonthAndOpensADate) {
