@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/CacheSweep.h"
 
 namespace velto {
 
@@ -126,29 +127,12 @@ void TextRunCache::Rasterize(const TextLayout& layout, size_t index, LineTexture
 }
 
 void TextRunCache::Collect() {
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        if (!it->second.used || it->second.owner.expired()) {
-            Release(it->second);
-            it = _entries.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
-    _sizeAfterSweep = _entries.size();
+    _sizeAfterSweep = SweepCacheEntries(_entries, true, [](Entry& entry) { Release(entry); });
 }
 
 void TextRunCache::EndFrame() {
-    if (_entries.size() <= 64 || _entries.size() <= 2 * _sizeAfterSweep) return;
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        if (it->second.owner.expired()) {
-            Release(it->second);
-            it = _entries.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    _sizeAfterSweep = _entries.size();
+    if (CacheSweepDue(_entries.size(), _sizeAfterSweep))
+        _sizeAfterSweep = SweepCacheEntries(_entries, false, [](Entry& entry) { Release(entry); });
 }
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/CacheSweep.h"
 
 namespace velto {
 namespace {
@@ -91,32 +92,15 @@ bool TextureCache::Upload(const Texture& source, Entry& entry) {
 }
 
 void TextureCache::Collect() {
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        if (!it->second.used || it->second.owner.expired()) {
-            Release(it->second);
-            it = _entries.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
-    _sizeAfterSweep = _entries.size();
+    _sizeAfterSweep = SweepCacheEntries(_entries, true, [this](Entry& entry) { Release(entry); });
 }
 
 void TextureCache::SweepExpired() {
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        if (it->second.owner.expired()) {
-            Release(it->second);
-            it = _entries.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    _sizeAfterSweep = _entries.size();
+    _sizeAfterSweep = SweepCacheEntries(_entries, false, [this](Entry& entry) { Release(entry); });
 }
 
 void TextureCache::EndFrame() {
-    if (_entries.size() > 64 && _entries.size() > 2 * _sizeAfterSweep) SweepExpired();
+    if (CacheSweepDue(_entries.size(), _sizeAfterSweep)) SweepExpired();
 }
 
 }  // namespace velto
