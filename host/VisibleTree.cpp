@@ -1,5 +1,7 @@
 #include "host/VisibleTree.h"
 
+#include "engine/platform/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -60,28 +62,6 @@ void Walk(Node& node, const std::string& parentPath, const Rect& clip, std::vect
         if (Node* child = node.Child(i)) Walk(*child, path, childClip, out);
 }
 
-void AppendEscaped(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-}
-
 std::string Number(float v) {
     const long rounded = std::lround(v);
     if (std::fabs(v - static_cast<float>(rounded)) < 0.005f) return std::to_string(rounded);
@@ -112,18 +92,18 @@ std::string VisibleTree::ToJson(const std::vector<VisibleObject>& objects, int s
         out += first ? "\n    {" : ",\n    {";
         first = false;
         out += "\"path\": ";
-        AppendEscaped(out, o.path);
+        Json::AppendQuoted(out, o.path);
         out += ", \"name\": ";
-        AppendEscaped(out, o.name);
+        Json::AppendQuoted(out, o.name);
         out += ", \"components\": [";
         for (size_t i = 0; i < o.components.size(); ++i) {
             if (i) out += ", ";
-            AppendEscaped(out, o.components[i]);
+            Json::AppendQuoted(out, o.components[i]);
         }
         out += "]";
         if (o.hasText) {
             out += ", \"text\": ";
-            AppendEscaped(out, o.text);
+            Json::AppendQuoted(out, o.text);
         }
         const float top = static_cast<float>(screenHeight) - o.screen.YMax();
         out += ", \"rect\": {\"x\": " + Number(o.screen.x) + ", \"y\": " + Number(top) + ", \"width\": " +

@@ -434,4 +434,6 @@ JsonNode Json::Parse(std::string_view text) {
     return JsonNode(std::move(doc), root);
 }
 
+void Json::AppendQuoted(std::string& out, std::string_view text) { velto::AppendQuoted(out, text, true); }
+
 }  // namespace velto

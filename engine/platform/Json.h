@@ -66,6 +66,9 @@ public:
     // A document whose top level is an object or an array; anything else (a failure text, a bare value,
     // truncated or unbalanced text, text that is not UTF-8) gives a missing node. Safe on any thread.
     static JsonNode Parse(std::string_view text);
+
+    // Appends `text` as a JSON string, every control character escaped, for code that writes JSON by hand.
+    static void AppendQuoted(std::string& out, std::string_view text);
 };
 
 }  // namespace velto
