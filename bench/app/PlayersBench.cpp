@@ -22,6 +22,7 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "bench/app/PageBenchSupport.h"
 
 namespace velto {
 namespace {
@@ -62,28 +63,7 @@ public:
         LeagueTypes::Register();
         UiSystem::Install(_engine).SetScreenSize(540, 960);
         AppSettings::Set(AppSettings::BACKEND_BASE_URL, "http://backend.test/");
-        auto loader = SceneFileLoader::Install(_engine, "assets");
-        std::vector<std::unique_ptr<Node>> roots;
-        const bool loaded = loader->LoadSceneText(R"({"roots": [
-            {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
-            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-              {"name": "Pages", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.92]}, "children": [
-                {"prefab": "pages/Players", "active": false}]}]}]})",
-                                                  "PlayersBench", roots);
-        if (!loaded) {
-            std::fprintf(stderr, "PlayersBench: the layout did not load: %s\n",
-                         loader->Errors().empty() ? "" : loader->Errors()[0].c_str());
-            std::abort();
-        }
-        for (auto& root : roots) _engine.ActiveScene().AddRoot(std::move(root));
-        _engine.Step(1.0 / 60);
-        Node* pageNode = nullptr;
-        Scene& scene = _engine.ActiveScene();
-        for (size_t i = 0; i < scene.RootCount() && !pageNode; ++i)
-            if (scene.Root(i)->Name() == "Canvas") pageNode = scene.Root(i)->Find("Pages/Players");
-        pageNode->SetActive(true);
-        _page = pageNode->GetComponent<Players>();
-        _engine.Step(1.0 / 60);
+        _page = bench::ShowPageAlone(_engine, "Players", "PlayersBench")->GetComponent<Players>();
     }
     ~PlayersPage() {
         _scope.reset();

@@ -23,6 +23,7 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "bench/app/PageBenchSupport.h"
 
 namespace velto {
 namespace {
@@ -80,28 +81,7 @@ public:
             TestPlatform::Http().Script(AppSettings::Get("ScheduleDatesUrl") + month, {.body = datesText});
             TestPlatform::Http().Script(AppSettings::Get("SchedulesUrl") + month, {.body = gamesText});
         }
-        auto loader = SceneFileLoader::Install(_engine, "assets");
-        std::vector<std::unique_ptr<Node>> roots;
-        const bool loaded = loader->LoadSceneText(R"({"roots": [
-            {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
-            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-              {"name": "Pages", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.92]}, "children": [
-                {"prefab": "pages/Schedule", "active": false}]}]}]})",
-                                                  "ScheduleBench", roots);
-        if (!loaded) {
-            std::fprintf(stderr, "ScheduleBench: the layout did not load: %s\n",
-                         loader->Errors().empty() ? "" : loader->Errors()[0].c_str());
-            std::abort();
-        }
-        for (auto& root : roots) _engine.ActiveScene().AddRoot(std::move(root));
-        _engine.Step(1.0 / 60);
-        Node* pageNode = nullptr;
-        Scene& scene = _engine.ActiveScene();
-        for (size_t i = 0; i < scene.RootCount() && !pageNode; ++i)
-            if (scene.Root(i)->Name() == "Canvas") pageNode = scene.Root(i)->Find("Pages/Schedule");
-        pageNode->SetActive(true);
-        _page = pageNode->GetComponent<Schedule>();
-        _engine.Step(1.0 / 60);
+        _page = bench::ShowPageAlone(_engine, "Schedule", "ScheduleBench")->GetComponent<Schedule>();
     }
     ~SchedulePage() {
         _scope.reset();
