@@ -6,6 +6,7 @@
 #include "app/platform/Util.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppSettings.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Http.h"
@@ -337,14 +338,31 @@ void PageManager::OnLeagueTextDownloaded(const std::string& text) {
     _currentLeague = league[0]["competition_name"].Value();
 }
 
+// A version someone published is a short printable text. Bytes that were not UTF-8 arrive as replacement
+// characters, and those never name a release.
+bool PageManager::IsPublishedVersion(std::string_view version) {
+    constexpr size_t kLongestVersion = 64;
+    if (version.empty() || version.size() > kLongestVersion) return false;
+    if (version.find("\xEF\xBF\xBD") != std::string_view::npos) return false;
+    for (const char c : version)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 void PageManager::OnVersionTextDownloaded(const std::string& text) {
     const JsonNode doc = Json::Parse(text);
     // A failed request changes nothing; any answer that is a document decides.
     if (!doc) return;
     // The label shows the application's version string; compare with that, not with the label's text,
     // which still holds the layout's placeholder while the menu has never been opened.
+    // Only a published version decides: a document without one (null, a number, the wrong shape) is a failed
+    // check, so the store prompt never opens for a version nobody released.
     const JsonNode version = doc["App Version"][0]["version"];
-    if (!version.IsMissing() && version.Value() == AppInfo::Version())
+    if (version.GetKind() != JsonNode::Kind::String || !IsPublishedVersion(version.View())) {
+        Log::Warning("Version check: the version document holds no version; no update prompt");
+        return;
+    }
+    if (version.View() == AppInfo::Version())
         HideVersionPrompt();
     else
         DisplayVersionPrompt();

@@ -6,6 +6,7 @@
 // Sections: instance and start-up · page switching · Back · menu · profile overlay · league context
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/shell/OverlayMenuButton.h"
@@ -73,6 +74,7 @@ public:
     void GoToStorePage();
     void OnLeagueTextDownloaded(const std::string& text);
     void OnVersionTextDownloaded(const std::string& text);
+    static bool IsPublishedVersion(std::string_view version);
     void OnTeamLogosDownloaded(const std::string& text);
     Routine DownloadLogos(std::string logoName, std::string url);
 

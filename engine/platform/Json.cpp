@@ -405,6 +405,9 @@ JsonNode Json::Parse(std::string_view text) {
         return {};
     }
 
+    // Texts without escapes are taken from the input as they are, so the whole text is checked here.
+    if (!simdjson::validate_utf8(text.data(), text.size())) return {};
+
     // A large document gets a parser of its own so its buffers are not kept for the life of the thread.
     constexpr size_t kKeepParserBelow = 4 << 20;
     thread_local od::parser sharedParser;

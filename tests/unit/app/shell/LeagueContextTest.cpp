@@ -54,27 +54,41 @@ TEST_F(LeagueContextTest, FailedLeagueRequestKeepsTheConfiguredName) {
     EXPECT_EQ(_nav->CurrentLeague(), "Velto League");
 }
 
-TEST_F(LeagueContextTest, UpdatePromptShowsForAnyOtherVersionText) {
+TEST_F(LeagueContextTest, UpdatePromptShowsForAnyOtherPublishedVersionOnly) {
     _device->MutableInfo().applicationVersion = "1.4";
+    enum class Prompt { Shown, Hidden, Collapsed };
     const struct {
         const char* document;
-        bool prompt;
+        Prompt prompt;
     } cases[] = {
-        {R"({"App Version": [{"version": "1.4"}]})", false},
-        {R"({"App Version": [{"version": "1.4.0"}]})", true},
-        {R"({"App Version": [{"version": "1.3"}]})", true},
-        {R"({"App Version": [{}]})", true},
-        {R"({"App Version": []})", true},
+        {R"({"App Version": [{"version": "1.4"}]})", Prompt::Hidden},
+        {R"({"App Version": [{"version": "1.4.0"}]})", Prompt::Shown},
+        {R"({"App Version": [{"version": "1.3"}]})", Prompt::Shown},
+        // No published version: a failed check, the prompt stays as the layout holds it.
+        {R"({"App Version": [{}]})", Prompt::Collapsed},
+        {R"({"App Version": []})", Prompt::Collapsed},
+        {R"({"App Version": [{"version": null}]})", Prompt::Collapsed},
+        {R"({"App Version": [{"version": ""}]})", Prompt::Collapsed},
+        {R"({"App Version": [{"version": 1.5}]})", Prompt::Collapsed},
+        {R"({"App Version": {"version": "1.5"}})", Prompt::Collapsed},
+        {R"({"App Version": [{"version": {"name": "1.5"}}]})", Prompt::Collapsed},
+        {R"({"App Version": "1.5"})", Prompt::Collapsed},
+        {"{\"App Version\": [{\"version\": \"1.\xff\"}]}", Prompt::Collapsed},
     };
     for (const auto& c : cases) {
         Http().Script(kVersion, {c.document});
         Start();
         Run(0.7);
-        if (c.prompt) {
-            EXPECT_TRUE(PromptActive()) << c.document;
-            EXPECT_EQ(PromptScale(), Vector3(1, 1, 1)) << c.document;
-        } else {
-            EXPECT_FALSE(PromptActive()) << c.document;
+        switch (c.prompt) {
+            case Prompt::Shown:
+                EXPECT_TRUE(PromptActive()) << c.document;
+                EXPECT_EQ(PromptScale(), Vector3(1, 1, 1)) << c.document;
+                break;
+            case Prompt::Hidden: EXPECT_FALSE(PromptActive()) << c.document; break;
+            case Prompt::Collapsed:
+                EXPECT_TRUE(PromptActive()) << c.document;
+                EXPECT_EQ(PromptScale(), Vector3(0, 0, 0)) << c.document;
+                break;
         }
     }
 }
