@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -10,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -279,8 +283,24 @@ DevServer::DevServer() = default;
 
 DevServer::~DevServer() { Stop(); }
 
+std::optional<std::string> DevServer::NumericHost(const std::string& host) {
+    if (host == "localhost") return std::string("127.0.0.1");
+    in_addr v4{};
+    in6_addr v6{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1 || inet_pton(AF_INET6, host.c_str(), &v6) == 1) return host;
+    return std::nullopt;
+}
+
+// Decided on the address's value, never on its spelling: "127.0.0.1.example.com" is a name, not loopback.
 bool DevServer::IsLoopback(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+    const std::optional<std::string> numeric = NumericHost(host);
+    if (!numeric) return false;
+    in_addr v4{};
+    if (inet_pton(AF_INET, numeric->c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, numeric->c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
 bool DevServer::IsLive() const {
@@ -307,7 +327,13 @@ int DevServer::Start(const DevServerOptions& options) {
         return -1;
     }
     _error.clear();
-    if (!IsLoopback(options.host) && !options.allowRemote) {
+    // Names are never looked up: what is checked below is exactly what gets bound.
+    const std::optional<std::string> host = NumericHost(options.host);
+    if (!host) {
+        _error = "refusing to listen on " + options.host + ": give a numeric address (or localhost)";
+        return -1;
+    }
+    if (!IsLoopback(*host) && !options.allowRemote) {
         _error = "refusing to listen on " + options.host + ": only loopback addresses unless remote access is allowed";
         return -1;
     }
@@ -375,13 +401,13 @@ int DevServer::Start(const DevServerOptions& options) {
         res.set_content("Internal Server Error", "text/plain");
     });
 
-    const int port = options.port == 0 ? server.bind_to_any_port(options.host)
-                                       : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+    const int port = options.port == 0 ? server.bind_to_any_port(*host)
+                                       : (server.bind_to_port(*host, options.port) ? options.port : -1);
     if (port <= 0) {
         _error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         return -1;
     }
-    const std::string hostPart = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    const std::string hostPart = host->find(':') != std::string::npos ? "[" + *host + "]" : *host;
     state->canonicalBase = "http://" + hostPart + ":" + std::to_string(port) + "/";
     _live.store(static_cast<int>(options.live));
     _port = port;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -49,7 +50,10 @@ public:
     void SetLive(LiveMode mode) { _live.store(static_cast<int>(mode)); }
     bool IsLive() const;
 
+    // A loopback address by value (127.0.0.0/8, ::1, ::ffff:127.x.y.z, "localhost"); names are never looked up.
     static bool IsLoopback(const std::string& host);
+    // The address to bind: a numeric address as given, "localhost" as 127.0.0.1, nothing for any other name.
+    static std::optional<std::string> NumericHost(const std::string& host);
 
     struct State;  // routes, league, stores; defined in the source
 

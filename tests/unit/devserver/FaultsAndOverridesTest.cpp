@@ -119,6 +119,9 @@ TEST(DevServerStart, RefusesNonLoopbackAddressesAndBadOptions) {
     } cases[] = {
         {"0.0.0.0", 0, ""},
         {"192.168.1.10", 0, ""},
+        {"127.0.0.1.example.com", 0, ""},  // a name that merely starts like loopback
+        {"127.evil", 0, ""},
+        {"::ffff:10.0.0.1", 0, ""},
         {"127.0.0.1", 1.5, ""},
         {"127.0.0.1", 0, "/definitely/not/here"},
     };
@@ -133,6 +136,28 @@ TEST(DevServerStart, RefusesNonLoopbackAddressesAndBadOptions) {
         EXPECT_FALSE(server.LastError().empty());
         EXPECT_FALSE(server.Running());
     }
+}
+
+TEST(DevServerStart, LoopbackIsDecidedByTheAddressValue) {
+    const struct {
+        const char* host;
+        bool loopback;
+    } cases[] = {
+        {"127.0.0.1", true},          {"127.1.2.3", true},        {"localhost", true},
+        {"::1", true},                {"::ffff:127.0.0.1", true}, {"127.0.0.1.example.com", false},
+        {"128.0.0.1", false},         {"0.0.0.0", false},         {"::", false},
+        {"", false},                  {"127.0.0.1 ", false},      {"localhost.example.com", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DevServer::IsLoopback(c.host), c.loopback) << c.host;
+    EXPECT_EQ(DevServer::NumericHost("localhost"), std::optional<std::string>("127.0.0.1"));
+    EXPECT_EQ(DevServer::NumericHost("127.0.0.1.example.com"), std::nullopt);
+
+    DevServerOptions options;
+    options.host = "localhost";
+    options.logSink = [](const std::string&) {};
+    DevServer server;
+    ASSERT_GT(server.Start(options), 0) << server.LastError();
+    EXPECT_EQ(server.BaseUrl().rfind("http://127.0.0.1:", 0), 0u) << server.BaseUrl();
 }
 
 TEST(DevServerStart, StopsRightAfterStartAndStartsAgainOnTheSamePort) {
