@@ -1,5 +1,9 @@
 #include "devserver/AccountStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -148,6 +152,15 @@ bool HasAt(const std::string& email) { return email.find('@') != std::string::np
 
 AccountStore::AccountStore(const std::string& path, int hashIterations, uint64_t seed)
     : _iterations(hashIterations < 1 ? 1 : hashIterations), _seed(seed) {
+    // Password hashes and session digests: the file is made owner-only before SQLite opens it (SQLite gives
+    // its journal files the same mode).
+    if (path != ":memory:" && !path.empty()) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         _error = _db ? sqlite3_errmsg(_db) : "cannot open the account database";

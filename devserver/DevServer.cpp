@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 
 #include <charconv>
@@ -355,11 +356,14 @@ int DevServer::Start(const DevServerOptions& options) {
     std::string pictureDir;
     if (!options.dataDir.empty()) {
         std::error_code ec;
+        const bool made = !std::filesystem::exists(options.dataDir, ec);
         std::filesystem::create_directories(options.dataDir, ec);
         if (ec) {
             _error = "cannot create data folder " + options.dataDir + ": " + ec.message();
             return -1;
         }
+        // Accounts live here: a folder we make is its owner's only (one named by the user keeps its mode).
+        if (made) ::chmod(options.dataDir.c_str(), 0700);
         dbPath = (std::filesystem::path(options.dataDir) / "accounts.sqlite3").string();
         pictureDir = (std::filesystem::path(options.dataDir) / "pictures" /
                       ("seed-" + std::to_string(options.seed) + "-scale-" + std::to_string(options.scale)))

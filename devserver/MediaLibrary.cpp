@@ -1,5 +1,10 @@
 #include "devserver/MediaLibrary.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -91,13 +96,23 @@ std::optional<MediaFile> MediaLibrary::Get(const std::string& path) {
         if (picture && !onDisk.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(onDisk.parent_path(), ec);
-            // Written beside and renamed, so a reader never sees half a picture.
+            // Folders up to "pictures" inside the data folder are ours.
+            const std::filesystem::path dataDir = std::filesystem::path(_cacheDir).parent_path().parent_path();
+            for (auto p = onDisk.parent_path(); !p.empty() && p != dataDir && p != p.parent_path(); p = p.parent_path())
+                ::chmod(p.c_str(), 0700);
+            // Written beside and renamed, so a reader never sees half a picture; owner-only like the rest.
             const std::filesystem::path partial =
                 onDisk.string() + "." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".part";
-            std::ofstream out(partial, std::ios::binary);
-            out.write(file->body.data(), static_cast<std::streamsize>(file->body.size()));
-            out.close();
-            if (out) std::filesystem::rename(partial, onDisk, ec);
+            const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            bool written = fd >= 0;
+            for (size_t done = 0; written && done < file->body.size();) {
+                const ssize_t n = ::write(fd, file->body.data() + done, file->body.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                written = n > 0;
+                if (written) done += static_cast<size_t>(n);
+            }
+            if (fd >= 0 && ::close(fd) != 0) written = false;
+            if (written) std::filesystem::rename(partial, onDisk, ec);
             else std::filesystem::remove(partial, ec);
         }
     }

@@ -1,6 +1,9 @@
 #include "host/AppHost.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -141,8 +144,8 @@ bool AppHost::PrepareDataFolder(bool clearState) {
             Log::Error("velto: cannot create the data folder " + _stateFolder + ": " + ec.message());
             return false;
         }
-        FILE* f = std::fopen(marker.string().c_str(), "w");
-        if (f) std::fclose(f);
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
     }
     if (clearState) {
         if (!fs::exists(marker, ec)) {
@@ -166,6 +169,9 @@ bool AppHost::PrepareDataFolder(bool clearState) {
         Log::Error("velto: cannot create the data folder " + _dataFolder + ": " + ec.message());
         return false;
     }
+    // The app's private area is its owner's alone, whoever made the folders.
+    ::chmod(_stateFolder.c_str(), 0700);
+    ::chmod(_dataFolder.c_str(), 0700);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -49,10 +50,7 @@ void SyncFolderOf(const std::string& path) {
 DesktopFiles::DesktopFiles(std::string dataFolder, std::string streamingAssetsFolder)
     : _dataFolder(WithoutTrailingSlash(std::move(dataFolder))),
       _streamingAssetsFolder(WithoutTrailingSlash(std::move(streamingAssetsFolder))) {
-    if (!FolderExists(_dataFolder)) {
-        CreateFolder(_dataFolder);
-        ::chmod(_dataFolder.c_str(), 0700);
-    }
+    CreateFolder(_dataFolder);
 }
 
 std::string DesktopFiles::DefaultDataFolder() {
@@ -73,12 +71,22 @@ bool DesktopFiles::FolderExists(const std::string& path) const {
     return fs::is_directory(path, ec);
 }
 
+// The app's folders are its own: every folder made here, and the data folder itself, is owner-only.
 bool DesktopFiles::CreateFolder(const std::string& path) {
     std::error_code ec;
+    std::vector<fs::path> made;
+    for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        made.push_back(p);
+        if (p == p.parent_path()) break;
+    }
     fs::create_directories(path, ec);
-    if (FolderExists(path)) return true;
-    Log::Warning("Files: cannot create a folder: " + ec.message());
-    return false;
+    if (!FolderExists(path)) {
+        Log::Warning("Files: cannot create a folder: " + ec.message());
+        return false;
+    }
+    for (const fs::path& p : made) ::chmod(p.c_str(), 0700);
+    if (fs::path(path).lexically_normal() == fs::path(_dataFolder).lexically_normal()) ::chmod(path.c_str(), 0700);
+    return true;
 }
 
 std::optional<std::string> DesktopFiles::ReadAll(const std::string& path) const {

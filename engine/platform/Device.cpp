@@ -1,5 +1,7 @@
 #include "engine/platform/Device.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,7 +45,15 @@ std::string StoredIdentifier(const std::string& dataFolder) {
     const std::string id = RandomIdentifier();
     std::error_code ignored;
     std::filesystem::create_directories(dataFolder, ignored);
-    std::ofstream(file) << id << '\n';
+    // The identifier is the installation's own: readable by its owner only.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        const std::string line = id + "\n";
+        const ssize_t written = ::write(fd, line.data(), line.size());
+        (void)written;  // an identifier that was not stored is simply made again next run
+        ::close(fd);
+    }
     return id;
 }
 

@@ -3,6 +3,8 @@
 
 #include <regex>
 
+#include <sys/stat.h>
+
 #include "tests/unit/devserver/DevServerFixture.h"
 #include "tests/unit/devserver/JsonShape.h"
 
@@ -273,4 +275,36 @@ TEST_F(DevServerAccounts, TheLogMasksPasswordsTokensAndDeviceIds) {
 }
 
 }  // namespace
+// Accounts and generated pictures are the backend owner's alone: every folder it makes 0700, every file 0600.
+TEST(DevServerDataFolder, WhatTheBackendWritesIsOwnerOnly) {
+    TempFolder folder;
+    const std::filesystem::path data = folder.Path() / "made-here";
+    const mode_t previous = ::umask(022);
+    {
+        DevServerOptions o;
+        o.dataDir = data.string();
+        ServerUnderTest server(o);
+        ASSERT_TRUE(server.Started());
+        EXPECT_EQ(server.Get(kUser + "sign_up.php?fname=A&lname=B&email=a%40b.c&uname=ana&password=pw&facebook=0")
+                      .rfind("Success", 0),
+                  0u);
+        EXPECT_EQ(server.Status("/images/logo/MNL.png"), 200);
+    }
+    ::umask(previous);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(data).permissions() & fs::perms::all, fs::perms::owner_all);
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const fs::perms mode = entry.symlink_status().permissions() & fs::perms::all;
+        if (entry.is_directory()) {
+            EXPECT_EQ(mode, fs::perms::owner_all) << entry.path();
+        } else {
+            ++files;
+            EXPECT_EQ(mode, fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+        }
+    }
+    EXPECT_TRUE(fs::exists(data / "accounts.sqlite3"));
+    EXPECT_GE(files, 2);  // the accounts and at least one picture
+}
+
 }  // namespace velto::devserver::testing

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "app/shell/AppSettings.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Memory.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshots.h"
@@ -62,6 +65,36 @@ TEST_F(AppHostTest, SettingsFollowTheBackendAndTheOverridesInOrder) {
     EXPECT_TRUE(Platform::Has<Browser>());
     EXPECT_TRUE(Platform::Has<Screenshots>());
     EXPECT_TRUE(Platform::Has<Memory>());
+}
+
+// Everything the app keeps is its owner's alone: folders 0700, files 0600, whatever the process's umask.
+TEST_F(AppHostTest, DataFolderAndEverythingWrittenInItAreOwnerOnly) {
+    const mode_t previous = ::umask(022);
+    {
+        AppHost host(Options());
+        ASSERT_TRUE(host.Start());
+        Platform::Prefs().SetString("currentUsername", "ana");
+        Platform::Prefs().Save();
+        Files& files = Platform::Files();
+        ASSERT_TRUE(files.CreateFolder(host.DataFolder() + "/veltonews/thumbs"));
+        ASSERT_TRUE(files.WriteAll(host.DataFolder() + "/veltonews/thumbs/a.png", "png"));
+        ASSERT_TRUE(files.WriteAll(host.DataFolder() + "/splashscreen.jpg", "jpg"));
+        Platform::Find<Screenshots>()->SaveToAlbum("shot", "VeltoAppScreenshots", "png");
+        host.Step(1 / 60.0);
+    }
+    ::umask(previous);
+    int seen = 0;
+    const fs::path state = _dir / "state";
+    EXPECT_EQ(fs::status(state).permissions() & fs::perms::all, fs::perms::owner_all);
+    for (const auto& entry : fs::recursive_directory_iterator(state)) {
+        ++seen;
+        const fs::perms mode = entry.symlink_status().permissions() & fs::perms::all;
+        if (entry.is_directory()) EXPECT_EQ(mode, fs::perms::owner_all) << entry.path();
+        else EXPECT_EQ(mode, fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+    }
+    EXPECT_TRUE(fs::exists(state / "files" / "device-id"));
+    EXPECT_TRUE(fs::exists(state / "files" / "veltonews" / "thumbs" / "a.png"));
+    EXPECT_GT(seen, 5);
 }
 
 TEST_F(AppHostTest, SettingTheBackendBaseAddressNeedsNoEmbeddedBackend) {
