@@ -1,8 +1,11 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <new>
+
 
 #include "engine/core/ColorFade.h"
+#include "engine/core/Log.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/TweenRunner.h"
@@ -75,7 +78,14 @@ void Engine::Step(double seconds) {
         std::lock_guard lock(_postMutex);
         _draining.swap(_posted);
     }
-    for (auto& work : _draining) work();
+    for (auto& work : _draining) {
+        // Answers arrive here: one that cannot get its memory fails alone instead of ending the app.
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            Log::Error("Engine: out of memory while applying an answer; it is dropped");
+        }
+    }
     _draining.clear();
     _scenes.RunPendingLoads();
     for (auto& system : _systems) system->OnFrameStart();

@@ -18,7 +18,20 @@ Log::Sink& CurrentSink() {
 
 }  // namespace
 
+std::string Log::Excerpt(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    size_t cut = limit;
+    // Back up over UTF-8 continuation bytes so the excerpt ends on a whole character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "\u2026 (" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
 void Log::Write(LogLevel level, std::string_view line) {
+    std::string cut;
+    if (line.size() > MAX_LINE_BYTES) {
+        cut = Excerpt(line);
+        line = cut;
+    }
     std::lock_guard lock(SinkMutex());
     if (auto& sink = CurrentSink()) {
         sink(level, line);

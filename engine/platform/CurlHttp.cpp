@@ -1,6 +1,8 @@
 #include "engine/platform/CurlHttp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <fstream>
 #include <unordered_map>
 
@@ -20,6 +22,7 @@ struct CurlHttp::Transfer {
     std::string body;
     std::string statusLine;
     bool tooLarge = false;
+    bool outOfMemory = false;
     size_t maxBody = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -48,7 +51,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         t->tooLarge = true;
         return 0;
     }
-    t->body.append(data, n);
+    try {
+        t->body.append(data, n);
+    } catch (const std::bad_alloc&) {
+        t->outOfMemory = true;
+        return 0;
+    }
     return n;
 }
 
@@ -117,6 +125,17 @@ void CurlHttp::Post(std::function<void()> work) {
     }
 }
 
+size_t CurlHttp::LimitFor(const Transfer& t) const {
+    return t.picture ? _options.maxBodyBytes : std::min(_options.maxBodyBytes, _options.maxDocumentBytes);
+}
+
+std::string CurlHttp::TooLargeError(const Transfer& t) const {
+    const size_t megabytes = LimitFor(t) >> 20;
+    const std::string limit = megabytes > 0 ? std::to_string(megabytes) + " MB" : std::to_string(LimitFor(t)) + " bytes";
+    Log::Warning(std::string("Http: refused a ") + (t.picture ? "picture" : "document") + " over " + limit);
+    return "response too large (over " + limit + ")";
+}
+
 // Network thread: sets a transfer going, or answers it at once when it needs no network.
 void CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
     std::string localPath;
@@ -135,8 +154,15 @@ void CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
         if (!in) {
             t->response.error = "file not found";
         } else {
-            t->body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (in.bad()) t->response.error = "file not readable";
+            in.seekg(0, std::ios::end);
+            const auto size = static_cast<long long>(in.tellg());
+            in.seekg(0, std::ios::beg);
+            if (size < 0 || static_cast<unsigned long long>(size) > LimitFor(*t)) {
+                t->response.error = TooLargeError(*t);
+            } else {
+                t->body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                if (in.bad()) t->response.error = "file not readable";
+            }
         }
         t->response.status = t->response.error.empty() ? 200 : 0;
         Finish(std::move(t));
@@ -150,7 +176,9 @@ void CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
         return;
     }
     t->easy = easy;
-    t->maxBody = _options.maxBodyBytes;
+    t->maxBody = LimitFor(*t);
+    // A declared length over the limit fails before any byte is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
     curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -227,8 +255,10 @@ void CurlHttp::Run() {
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             t->response.status = status;
-            if (t->tooLarge) {
-                t->response.error = "response too large";
+            if (t->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                t->response.error = TooLargeError(*t);
+            } else if (t->outOfMemory) {
+                t->response.error = "out of memory";
             } else if (result != CURLE_OK) {
                 t->response.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result);
                 // Queries carry passwords and tokens: a description that quotes the address is replaced.

@@ -23,6 +23,9 @@ struct CurlHttpOptions {
     long maxRedirects = 5;
     long maxConnectionsPerHost = 8;
     size_t maxBodyBytes = 64u << 20;
+    // Text answers are documents the app parses and builds rows from; past this size one would cost more memory
+    // than a phone has, so it fails before it is even read in full.
+    size_t maxDocumentBytes = 32u << 20;
 };
 
 class CurlHttp final : public Http {
@@ -55,6 +58,8 @@ private:
     void Run();
     void Begin(std::unique_ptr<Transfer> transfer, Running& running);
     void Finish(std::unique_ptr<Transfer> transfer);
+    size_t LimitFor(const Transfer& transfer) const;
+    std::string TooLargeError(const Transfer& transfer) const;
     void Post(std::function<void()> work);
 
     std::shared_ptr<const Images> _images;

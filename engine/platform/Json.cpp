@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -414,27 +415,36 @@ JsonNode Json::Parse(std::string_view text) {
     od::parser ownParser;
     od::parser& parser = text.size() < kKeepParserBelow ? sharedParser : ownParser;
 
-    auto doc = std::make_shared<JsonDocument>(text);
-    // Backend documents hold about one value per 12 to 16 bytes; reserving for one per 10 avoids regrowing.
-    doc->Nodes().reserve(text.size() / 10 + 8);
-    doc->Children().reserve(text.size() / 10 + 8);
-    simdjson::error_code error = simdjson::SUCCESS;
-    od::document document;
-    error = parser.iterate(doc->Input()).get(document);
-    uint32_t root = kDropped;
-    if (!error) {
-        od::value value;
-        error = document.get_value().get(value);
-        if (!error) error = Builder(*doc).Build(value, 0, root);
-        // Anything after the root (a surplus closing bracket, a second document) refuses the whole text.
-        const char* rest = nullptr;
-        if (!error && document.current_location().get(rest) == simdjson::SUCCESS) error = simdjson::TRAILING_CONTENT;
-    }
-    if (error || root == kDropped) {
-        Log::Warning(std::string("Json: document rejected: ") + simdjson::error_message(error));
+    // A document that cannot get its memory is refused like any other, never the end of the app.
+    try {
+        return [&]() -> JsonNode {
+            auto doc = std::make_shared<JsonDocument>(text);
+            // Backend documents hold about one value per 12 to 16 bytes; reserving for one per 10 avoids regrowing.
+            doc->Nodes().reserve(text.size() / 10 + 8);
+            doc->Children().reserve(text.size() / 10 + 8);
+            simdjson::error_code error = simdjson::SUCCESS;
+            od::document document;
+            error = parser.iterate(doc->Input()).get(document);
+            uint32_t root = kDropped;
+            if (!error) {
+                od::value value;
+                error = document.get_value().get(value);
+                if (!error) error = Builder(*doc).Build(value, 0, root);
+                // Anything after the root (a surplus closing bracket, a second document) refuses the whole text.
+                const char* rest = nullptr;
+                if (!error && document.current_location().get(rest) == simdjson::SUCCESS)
+                    error = simdjson::TRAILING_CONTENT;
+            }
+            if (error || root == kDropped) {
+                Log::Warning(std::string("Json: document rejected: ") + simdjson::error_message(error));
+                return {};
+            }
+            return JsonNode(std::move(doc), root);
+        }();
+    } catch (const std::bad_alloc&) {
+        Log::Warning("Json: out of memory; document rejected");
         return {};
     }
-    return JsonNode(std::move(doc), root);
 }
 
 void Json::AppendQuoted(std::string& out, std::string_view text) { velto::AppendQuoted(out, text, true); }

@@ -59,6 +59,45 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+uint32_t BigEndian(std::string_view bytes, size_t at, int width) {
+    uint32_t value = 0;
+    for (int k = 0; k < width; ++k) value = value << 8 | static_cast<unsigned char>(bytes[at + k]);
+    return value;
+}
+
+// The size a PNG or JPEG header claims, read without decoding; false when the header does not say.
+bool ClaimedSize(std::string_view bytes, uint32_t& width, uint32_t& height) {
+    if (bytes.size() >= 24 && bytes.substr(1, 3) == "PNG" && bytes.substr(12, 4) == "IHDR") {
+        width = BigEndian(bytes, 16, 4);
+        height = BigEndian(bytes, 20, 4);
+        return true;
+    }
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8)
+        return false;
+    for (size_t at = 2; at + 9 <= bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) != 0xFF) return false;
+        const unsigned marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            height = BigEndian(bytes, at + 5, 2);
+            width = BigEndian(bytes, at + 7, 2);
+            return true;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // end of image, or scan data before any frame
+        at += 2 + BigEndian(bytes, at + 2, 2);
+    }
+    return false;
+}
+
+bool WithinLimits(long long width, long long height) {
+    return width > 0 && height > 0 && width <= SdlImages::MAX_SIDE && height <= SdlImages::MAX_SIDE &&
+           width * height <= SdlImages::MAX_PIXELS;
+}
+
 }  // namespace
 
 SdlImages::SdlImages() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
@@ -77,13 +116,18 @@ TexturePtr SdlImages::Decode(std::string_view bytes, std::string* error) const {
         SetError(error, "not a PNG or JPEG picture");
         return nullptr;
     }
+    // A few bytes can claim gigapixels: refuse those before the decoder allocates for them.
+    uint32_t claimedWidth = 0, claimedHeight = 0;
+    if (ClaimedSize(bytes, claimedWidth, claimedHeight) && !WithinLimits(claimedWidth, claimedHeight)) {
+        SetError(error, "picture too large");
+        return nullptr;
+    }
     SurfacePtr loaded(IMG_Load_RW(rw.get(), 0));
     if (!loaded) {
         SetError(error, std::string("picture does not decode: ") + IMG_GetError());
         return nullptr;
     }
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > MAX_SIDE || loaded->h > MAX_SIDE ||
-        static_cast<long long>(loaded->w) * loaded->h > MAX_PIXELS) {
+    if (!WithinLimits(loaded->w, loaded->h)) {
         SetError(error, "picture too large");
         return nullptr;
     }

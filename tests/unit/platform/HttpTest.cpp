@@ -55,6 +55,18 @@ protected:
             res.set_content("slow", "text/plain");
         });
         s.Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("fast", "text/plain"); });
+        s.Get("/sized-document", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("[" + std::string(98, ' ') + "]", "application/json");
+        });
+        // No length up front: the size shows only as the chunks arrive.
+        s.Get("/chunked-document", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk = "[" + std::string(30, ' ') + "1,";
+                for (int i = 0; i < 10; ++i) sink.write(chunk.data(), chunk.size());
+                sink.done();
+                return true;
+            });
+        });
         s.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(PngBytes(12, 5), "image/png");
         });
@@ -176,9 +188,29 @@ TEST_F(CurlHttpTest, AnAnswerOverTheSizeLimitIsAFailure) {
     http.GetText(_server.Url("/text"), [&](HttpResponse r) { small = std::move(r); });
     ASSERT_TRUE(Pump(http, [&] { return big && small; }));
     ASSERT_GT(PngBytes(12, 5).size(), 50u);
-    EXPECT_EQ(big->error, "response too large");
+    EXPECT_EQ(big->error, "response too large (over 50 bytes)");
     EXPECT_EQ(big->texture, nullptr);
     EXPECT_TRUE(small->Ok());
+}
+
+// Documents have a budget of their own, below the one for pictures: a document that big fails as a request,
+// whether its length is declared up front or only shows while it streams.
+TEST_F(CurlHttpTest, ADocumentOverItsBudgetFailsWhilePicturesOfThatSizeStillLoad) {
+    CurlHttpOptions options;
+    options.maxDocumentBytes = 40;
+    CurlHttp http(_images, options);
+    std::optional<HttpResponse> document, chunked, small;
+    std::optional<PictureResponse> picture;
+    http.GetText(_server.Url("/sized-document"), [&](HttpResponse r) { document = std::move(r); });
+    http.GetText(_server.Url("/chunked-document"), [&](HttpResponse r) { chunked = std::move(r); });
+    http.GetText(_server.Url("/text"), [&](HttpResponse r) { small = std::move(r); });
+    http.GetPicture(_server.Url("/picture.png"), [&](PictureResponse r) { picture = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return document && chunked && small && picture; }));
+    EXPECT_EQ(document->error, "response too large (over 40 bytes)");
+    EXPECT_TRUE(document->body.empty());
+    EXPECT_EQ(chunked->error, "response too large (over 40 bytes)");
+    EXPECT_TRUE(small->Ok());
+    EXPECT_TRUE(picture->texture) << picture->error;
 }
 
 TEST_F(CurlHttpTest, ConnectionFailuresAndRefusedAddressesAreFailures) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "engine/platform/SdlImages.h"
 
@@ -19,6 +22,28 @@ Texture Gradient(int w, int h) {
         }
     }
     return t;
+}
+
+uint32_t Crc32(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::string& bytes, size_t at, uint32_t value) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>((value >> (24 - 8 * k)) & 0xFF);
+}
+
+// A real PNG whose header claims another size (its CRC fixed up), so only the pixel data is short.
+std::string PngClaiming(const std::string& png, uint32_t width, uint32_t height) {
+    std::string out = png;
+    PutBigEndian(out, 16, width);
+    PutBigEndian(out, 20, height);
+    PutBigEndian(out, 29, Crc32(std::string_view(out).substr(12, 17)));
+    return out;
 }
 
 TEST(SdlImagesTest, PngRoundTripKeepsEveryPixelAndAlpha) {
@@ -68,6 +93,34 @@ TEST(SdlImagesTest, BytesThatAreNotAPictureGiveNoTexture) {
         EXPECT_EQ(images.Decode(bytes, &error), nullptr) << bytes.size();
         EXPECT_FALSE(error.empty());
     }
+}
+
+// A header that claims a huge picture is refused before anything is decoded: no gigabyte allocation for a
+// few hundred bytes of download, and none of the decoder's error paths for pictures that big.
+TEST(SdlImagesTest, PicturesClaimingMoreThanTheLimitAreRefusedBeforeDecoding) {
+    const SdlImages images;
+    const std::string png = images.EncodePng(Gradient(8, 8));
+    const struct {
+        uint32_t width, height;
+    } cases[] = {{20000, 20000}, {SdlImages::MAX_SIDE + 1, 1}, {1, SdlImages::MAX_SIDE + 1}, {0x7FFFFFFF, 2}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(images.Decode(PngClaiming(png, c.width, c.height), &error), nullptr) << c.width << "x" << c.height;
+        EXPECT_EQ(error, "picture too large") << c.width << "x" << c.height;
+    }
+    std::string jpeg = images.EncodeJpeg(Gradient(8, 8));
+    const size_t frame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg[frame + 5] = jpeg[frame + 7] = static_cast<char>(0x4E);  // 20000 = 0x4E20 high and wide
+    jpeg[frame + 6] = jpeg[frame + 8] = static_cast<char>(0x20);
+    std::string jpegError;
+    EXPECT_EQ(images.Decode(jpeg, &jpegError), nullptr);
+    EXPECT_EQ(jpegError, "picture too large");
+
+    // Within the limits the same trick is an ordinary broken picture.
+    std::string error;
+    EXPECT_EQ(images.Decode(PngClaiming(png, 640, 480), &error), nullptr);
+    EXPECT_NE(error, "picture too large");
 }
 
 TEST(SdlImagesTest, ResizeInPlaceIsBilinearAndBumpsTheVersion) {
