@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <netinet/in.h>
 
@@ -22,6 +23,7 @@
 #include "devserver/MediaLibrary.h"
 #include "devserver/OverrideDirectory.h"
 #include "devserver/RequestLog.h"
+#include "devserver/WorkerPool.h"
 #include "devserver/Rng.h"
 
 namespace velto::devserver {
@@ -91,6 +93,7 @@ struct DevServer::State {
     std::unique_ptr<AccountStore> accounts;
     OverrideDirectory overrides;
     httplib::Server server;
+    socket_t listener = INVALID_SOCKET;
     std::unordered_map<std::string, RouteEntry> routes;
     std::string canonicalBase;
     const DevServer* owner = nullptr;
@@ -384,7 +387,15 @@ int DevServer::Start(const DevServerOptions& options) {
     // The app fetches many pictures at once over kept-alive connections; each holds a worker while idle,
     // so there are more workers than a phone opens connections, and idle ones are let go quickly.
     server.set_keep_alive_timeout(1);
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };  // owned and deleted by the server
+    server.set_read_timeout(5, 0);
+    server.set_write_timeout(5, 0);
+    // Workers start as connections need them, up to far more than slow clients can hold (owned by the server).
+    server.new_task_queue = [] { return new WorkerPool(); };
+    // The library listens with a backlog of 5; the listening socket is kept so the backlog can be raised.
+    server.set_socket_options([s = state.get()](socket_t sock) {
+        httplib::default_socket_options(sock);
+        s->listener = sock;
+    });
     State* s = state.get();
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         tRequestStart = std::chrono::steady_clock::now();
@@ -411,6 +422,8 @@ int DevServer::Start(const DevServerOptions& options) {
         _error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         return -1;
     }
+    // Hundreds of clients connecting at once wait in the queue instead of being turned away.
+    if (state->listener >= 0) ::listen(state->listener, LISTEN_BACKLOG);
     const std::string hostPart = host->find(':') != std::string::npos ? "[" + *host + "]" : *host;
     state->canonicalBase = "http://" + hostPart + ":" + std::to_string(port) + "/";
     _live.store(static_cast<int>(options.live));

@@ -32,6 +32,8 @@ struct DevServerOptions {
 // The demo league backend on its own thread. Start binds and returns the port; Stop (or destruction) ends it.
 class DevServer {
 public:
+    static constexpr int LISTEN_BACKLOG = 512;
+
     DevServer();
     ~DevServer();
     DevServer(const DevServer&) = delete;

@@ -2,6 +2,15 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "devserver/DevServer.h"
 #include "devserver/LeagueDocuments.h"
 #include "devserver/SampleLeague.h"
@@ -62,6 +71,44 @@ void BM_ServePlayersDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_ServePlayersDocument)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// Requests answered with `range(0)` slow clients each holding a connection with a partial request line, from
+// eight clients on new connections: compare the Arg(0) and Arg(64) rates.
+void BM_AnswersUnderSlowClients(benchmark::State& state) {
+    DevServerOptions options;
+    options.logSink = [](const std::string&) {};
+    DevServer server;
+    const int port = server.Start(options);
+    std::vector<int> slow;
+    for (int i = 0; i < state.range(0); ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) (void)::send(fd, "GE", 2, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    constexpr int kClients = 8, kEach = 25;
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        std::atomic<int> failed{0};
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&] {
+                for (int i = 0; i < kEach; ++i) {
+                    httplib::Client client("127.0.0.1", port);
+                    client.set_read_timeout(5, 0);
+                    auto res = client.Get("/scripts/post_league.php");
+                    if (!res || res->status != 200) ++failed;
+                }
+            });
+        for (auto& t : clients) t.join();
+        if (failed) state.SkipWithError("requests failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kClients * kEach);
+    for (int fd : slow) ::close(fd);
+}
+BENCHMARK(BM_AnswersUnderSlowClients)->Arg(0)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 BENCHMARK_MAIN();
