@@ -3,6 +3,7 @@
 #include "app/shell/SceneQueries.h"
 
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/JsonValue.h"
 #include "app/platform/Util.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppSettings.h"
@@ -334,7 +335,7 @@ void PageManager::GetTeamLogos() {
 void PageManager::OnLeagueTextDownloaded(const std::string& text) {
     const JsonNode league = Json::Parse(text)["League"];
     if (league.Count() < 1) return;
-    _currentLeague = league[0]["competition_name"].Value();
+    _currentLeague = JsonValue::Text(league[0]["competition_name"]);
 }
 
 void PageManager::OnVersionTextDownloaded(const std::string& text) {
@@ -343,8 +344,8 @@ void PageManager::OnVersionTextDownloaded(const std::string& text) {
     if (!doc) return;
     // The label shows the application's version string; compare with that, not with the label's text,
     // which still holds the layout's placeholder while the menu has never been opened.
-    const JsonNode version = doc["App Version"][0]["version"];
-    if (!version.IsMissing() && version.Value() == AppInfo::Version())
+    const std::string version = JsonValue::Text(doc["App Version"][0]["version"]);
+    if (!version.empty() && version == AppInfo::Version())
         HideVersionPrompt();
     else
         DisplayVersionPrompt();
@@ -367,8 +368,12 @@ void PageManager::GoToStorePage() {
 
 void PageManager::OnTeamLogosDownloaded(const std::string& text) {
     const JsonNode logos = Json::Parse(text)["Logos"];
-    for (int i = 0; i < logos.Count(); ++i)
-        StartRoutine(DownloadLogos(logos[i]["teamCode"].Value(), logos[i]["t1"].Value()), "DownloadLogos");
+    for (int i = 0; i < logos.Count(); ++i) {
+        std::string code = JsonValue::Text(logos[i]["teamCode"]);
+        // Rows without a team code look up the empty code; no picture may answer them.
+        if (code.empty()) continue;
+        StartRoutine(DownloadLogos(std::move(code), JsonValue::Text(logos[i]["t1"])), "DownloadLogos");
+    }
 }
 
 Routine PageManager::DownloadLogos(std::string logoName, std::string url) {
