@@ -61,13 +61,21 @@ void PlayerInfoPage::SetPlayerInfo(PlayerItem* playerItem) {
 }
 
 void PlayerInfoPage::SetPlayerInfo(int playerId) {
+    // Nothing of another player may show while this one's replies are on their way, nor stay when they fail;
+    // the same player again keeps his height, school and competition until his replies replace them.
+    const bool anotherPlayer = !_hasPlayer || playerId != _currentPlayerId;
     _currentPlayerId = playerId;
+    _hasPlayer = true;
     ++_playerRequest;
     if (_playerImage) _playerImage->SetSprite(_playerDefaultSprite);
     if (_teamLogo) _teamLogo->SetSprite(_teamLogoDefaultSprite);
     for (const Ref<Text>* text : {&_playerFullName, &_playerGameInfo, &_pointsPerGame, &_assistsPerGame,
                                   &_reboundsPerGame, &_playerBio, &_leagueName})
         Write(*text, "");
+    if (anotherPlayer) {
+        Write(_playerHeightSchool, "");
+        Write(_competitionTitle, "");
+    }
 
     StopRoutines(kPlayerFetch);
     if (VeltoWebRequest::Instance() && IsActiveAndEnabled())
@@ -86,6 +94,11 @@ void PlayerInfoPage::OnTextDownloaded(const std::string& text) {
     const JsonNode document = Json::Parse(text);
     if (!document) return;  // the texts stay cleared
     const JsonNode player = document["Player"][0];
+    if (!player.IsObject()) {
+        // No player in it: bare labels such as "#" or "0 PPG" would show for nobody.
+        Write(_playerHeightSchool, "");
+        return;
+    }
     Write(_playerHeightSchool, HeightAndSchool(JsonValue::Text(player["height"]), JsonValue::Text(player["school"])));
     Write(_playerFullName, JsonValue::Text(player["firstName"]) + " " + JsonValue::Text(player["lastName"]));
     Write(_playerGameInfo, "#" + JsonValue::Text(player["jersey_number"]) + "    " +
