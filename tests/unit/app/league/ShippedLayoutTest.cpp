@@ -1,8 +1,9 @@
 // The shipped league rows and pages, loaded from the asset folder: what a row shows while a team's logo or a
-// player's photo is unknown, and how a logo sits in a round frame.
+// player's photo is unknown, how a logo sits in a round frame, and the labels of the stat-leader tabs.
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "app/league/PlayerInfoPage.h"
 #include "app/league/PlayerItem.h"
@@ -12,6 +13,7 @@
 #include "app/league/TransactionItem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTransform.h"
 #include "tests/unit/app/league/LeagueTestBase.h"
 
@@ -143,6 +145,23 @@ TEST_F(ShippedLayoutTest, TransactionLogosOfAnyShapeStayInsideTheirRoundFrame) {
         }
         // Fitted, not shrunk to a dot: the logo spans most of the circle's inscribed square.
         EXPECT_GE(std::max(drawn.width, drawn.height), radius * std::sqrt(2.f) * 0.8f) << width << "x" << height;
+    }
+}
+
+TEST_F(ShippedLayoutTest, TheTabsOfEachStatLeaderStripReadDifferently) {
+    const std::unique_ptr<Node> page = _loader->LoadPrefab("pages/StatLeaders");
+    ASSERT_NE(page, nullptr) << (_loader->Errors().empty() ? "" : _loader->Errors()[0]);
+    for (const char* strip : {"DailyWeeklyButtonsParent", "RookiesButtonsParent", "SeasonButtonsParent"}) {
+        const Node* parent = page->Find(std::string("ButtonsScrollView/") + strip);
+        ASSERT_NE(parent, nullptr) << strip;
+        std::set<std::string> labels;
+        for (size_t i = 0; i < parent->ChildCount(); ++i) {
+            const Text* label = parent->Child(i)->GetComponentInChildren<Text>(true);
+            ASSERT_NE(label, nullptr) << strip << "/" << parent->Child(i)->Name();
+            EXPECT_TRUE(labels.insert(label->GetText()).second)
+                << strip << ": two tabs read \"" << label->GetText() << "\"";
+        }
+        EXPECT_GE(labels.size(), 4u) << strip;
     }
 }
 
