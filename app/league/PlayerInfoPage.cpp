@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/league/LeagueJson.h"
+#include "app/platform/JsonValue.h"
 #include "app/league/NumberFormat.h"
 #include "app/league/PlayerItem.h"
 #include "app/net/VeltoWebRequest.h"
@@ -61,13 +61,21 @@ void PlayerInfoPage::SetPlayerInfo(PlayerItem* playerItem) {
 }
 
 void PlayerInfoPage::SetPlayerInfo(int playerId) {
+    // Nothing of another player may show while this one's replies are on their way, nor stay when they fail;
+    // the same player again keeps his height, school and competition until his replies replace them.
+    const bool anotherPlayer = !_hasPlayer || playerId != _currentPlayerId;
     _currentPlayerId = playerId;
+    _hasPlayer = true;
     ++_playerRequest;
     if (_playerImage) _playerImage->SetSprite(_playerDefaultSprite);
     if (_teamLogo) _teamLogo->SetSprite(_teamLogoDefaultSprite);
     for (const Ref<Text>* text : {&_playerFullName, &_playerGameInfo, &_pointsPerGame, &_assistsPerGame,
                                   &_reboundsPerGame, &_playerBio, &_leagueName})
         Write(*text, "");
+    if (anotherPlayer) {
+        Write(_playerHeightSchool, "");
+        Write(_competitionTitle, "");
+    }
 
     StopRoutines(kPlayerFetch);
     if (VeltoWebRequest::Instance() && IsActiveAndEnabled())
@@ -86,21 +94,26 @@ void PlayerInfoPage::OnTextDownloaded(const std::string& text) {
     const JsonNode document = Json::Parse(text);
     if (!document) return;  // the texts stay cleared
     const JsonNode player = document["Player"][0];
-    Write(_playerHeightSchool, HeightAndSchool(player["height"].Value(), player["school"].Value()));
-    Write(_playerFullName, LeagueJson::Text(player["firstName"]) + " " + LeagueJson::Text(player["lastName"]));
-    Write(_playerGameInfo, "#" + LeagueJson::Text(player["jersey_number"]) + "    " +
-                               LeagueJson::Text(player["position"]) + "     " + LeagueJson::Text(player["teamName"]));
-    Write(_pointsPerGame, Average(LeagueJson::Float(player["sPointsAverage"]), "PPG"));
-    Write(_assistsPerGame, Average(LeagueJson::Float(player["sAssistsAverage"]), "APG"));
-    Write(_reboundsPerGame, Average(LeagueJson::Float(player["sReboundsTotalAverage"]), "RPG"));
-    Write(_playerBio, LeagueJson::Text(player["bio"]));
+    if (!player.IsObject()) {
+        // No player in it: bare labels such as "#" or "0 PPG" would show for nobody.
+        Write(_playerHeightSchool, "");
+        return;
+    }
+    Write(_playerHeightSchool, HeightAndSchool(JsonValue::Text(player["height"]), JsonValue::Text(player["school"])));
+    Write(_playerFullName, JsonValue::Text(player["firstName"]) + " " + JsonValue::Text(player["lastName"]));
+    Write(_playerGameInfo, "#" + JsonValue::Text(player["jersey_number"]) + "    " +
+                               JsonValue::Text(player["position"]) + "     " + JsonValue::Text(player["teamName"]));
+    Write(_pointsPerGame, Average(JsonValue::Float(player["sPointsAverage"]), "PPG"));
+    Write(_assistsPerGame, Average(JsonValue::Float(player["sAssistsAverage"]), "APG"));
+    Write(_reboundsPerGame, Average(JsonValue::Float(player["sReboundsTotalAverage"]), "RPG"));
+    Write(_playerBio, JsonValue::Text(player["bio"]));
     const PageManager* pages = PageManager::Instance();
     Write(_leagueName, pages ? pages->CurrentLeague() : "");
 
     VeltoWebRequest* web = VeltoWebRequest::Instance();
     Ref<PlayerInfoPage> self = this;
     const uint64_t request = _playerRequest;
-    const std::string teamCode = LeagueJson::Text(player["teamCode"]);
+    const std::string teamCode = JsonValue::Text(player["teamCode"]);
     if (TexturePtr logo = pages ? pages->GetTeamLogoFromList(teamCode) : nullptr) {
         SetTeamLogo(std::move(logo));
     } else if (web && !teamCode.empty()) {
@@ -111,7 +124,7 @@ void PlayerInfoPage::OnTextDownloaded(const std::string& text) {
             },
             [](const std::string&) {});  // the default logo stays
     }
-    const std::string photo = LeagueJson::Text(player["photo"]);
+    const std::string photo = JsonValue::Text(player["photo"]);
     if (web && !photo.empty()) {
         web->RequestTexture(
             photo,
@@ -191,10 +204,10 @@ void PlayerInfoPage::OnPlayerStatDownloaded(const std::string& text) {
 
 void PlayerInfoPage::SetStats() {
     const JsonNode entry = _currentJsonResponse["Player"][_currentCompetitionPage];
-    Write(_competitionTitle, LeagueJson::Text(entry["competitionName"]));
+    Write(_competitionTitle, JsonValue::Text(entry["competitionName"]));
     const std::vector<Text*> figures = Figures();
     for (int i = 0; i < FIGURE_COUNT; ++i)
-        if (figures[static_cast<size_t>(i)]) figures[static_cast<size_t>(i)]->SetText(LeagueJson::Text(entry[FIGURE_KEYS[i]]));
+        if (figures[static_cast<size_t>(i)]) figures[static_cast<size_t>(i)]->SetText(JsonValue::Text(entry[FIGURE_KEYS[i]]));
 }
 
 void PlayerInfoPage::GoToPreviousCompetition() {

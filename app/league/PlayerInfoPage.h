@@ -3,7 +3,7 @@
 // logo, three season averages, a biography, and a statistics table per competition as season totals or per
 // game, with buttons to step through the competitions. The navigator opens and closes it; this fills it.
 // Replies are matched to the player and mode that asked: opening another player or switching mode drops
-// whatever the earlier request still brings.
+// whatever the earlier request still brings, and another player starts from an empty overlay.
 
 #include <cstdint>
 #include <string>
@@ -96,6 +96,7 @@ private:
     Ref<Node> _list, _contentParent;
 
     int _currentPlayerId = 0;
+    bool _hasPlayer = false;  // some player was asked for since the overlay was made
     int _currentCompetitionPage = 0;
     int _currentMax = 0;
     JsonNode _currentJsonResponse;

@@ -1,23 +1,23 @@
 #include "app/league/PlayerItemInfo.h"
 
-#include "app/league/LeagueJson.h"
+#include "app/platform/JsonValue.h"
 
 namespace velto {
 
 PlayerItemInfo PlayerItemInfo::FromJson(const JsonNode& entry) {
     PlayerItemInfo info;
-    info._id = LeagueJson::Int(entry["personId"]);
-    info._firstName = LeagueJson::Text(entry["firstName"]);
-    info._familyName = LeagueJson::Text(entry["lastName"]);
-    info._playerImageURL = LeagueJson::Text(entry["photo"]);
-    info._playerShirtNumber = LeagueJson::Text(entry["jersey_number"]);
-    info._playerPosition = LeagueJson::Text(entry["position"]);
-    info._playerTeamLogoURL = LeagueJson::Text(entry["t1"]);
-    info._teamName = LeagueJson::Text(entry["teamName"]);
-    info._teamCode = LeagueJson::Text(entry["teamCode"]);
-    info._ppg = LeagueJson::Float(entry["sPointsAverage"]);
-    info._rpg = LeagueJson::Float(entry["sReboundsTotalAverage"]);
-    info._apg = LeagueJson::Float(entry["sAssistsAverage"]);
+    info._id = JsonValue::Int(entry["personId"]);
+    info._firstName = JsonValue::Text(entry["firstName"]);
+    info._familyName = JsonValue::Text(entry["lastName"]);
+    info._playerImageURL = JsonValue::Text(entry["photo"]);
+    info._playerShirtNumber = JsonValue::Text(entry["jersey_number"]);
+    info._playerPosition = JsonValue::Text(entry["position"]);
+    info._playerTeamLogoURL = JsonValue::Text(entry["t1"]);
+    info._teamName = JsonValue::Text(entry["teamName"]);
+    info._teamCode = JsonValue::Text(entry["teamCode"]);
+    info._ppg = JsonValue::Float(entry["sPointsAverage"]);
+    info._rpg = JsonValue::Float(entry["sReboundsTotalAverage"]);
+    info._apg = JsonValue::Float(entry["sAssistsAverage"]);
     return info;
 }
 

@@ -18,6 +18,8 @@ namespace velto {
 
 void Players::OnEnable() {
     InitializeTeamTabs();
+    // Every showing lists the first team, so a search typed on an earlier showing must not stay in the field.
+    if (InputField* field = SearchField()) field->SetTextWithoutNotify("");
     GoToPlayerBio();
     GoToPlayersList();
     GetAllPlayers();
@@ -211,8 +213,12 @@ void Players::UpdateSorting() {
     }
 }
 
+InputField* Players::SearchField() const {
+    return _searchInputField ? _searchInputField->GetComponent<InputField>() : nullptr;
+}
+
 void Players::SearchPlayerByName() {
-    InputField* field = _searchInputField ? _searchInputField->GetComponent<InputField>() : nullptr;
+    InputField* field = SearchField();
     SearchPlayers(field ? field->GetText() : std::string());
 }
 

@@ -18,6 +18,8 @@
 
 namespace velto {
 
+class InputField;
+
 class Players final : public Page {
 public:
     // Players without a family name are listed last, under this header.
@@ -71,6 +73,7 @@ private:
     };
 
     void DestroyRows();
+    InputField* SearchField() const;
     void ShowRow(size_t index, bool shown);
     void AddActiveInitial(const std::string& initial);
     void SetTabs(const TeamsTab* active);

@@ -5,11 +5,7 @@
 namespace velto {
 
 std::string StandingsItem::ScoreText(int homeScore, int awayScore) {
-    auto figure = [](int score, bool winner) {
-        const std::string text = std::to_string(score);
-        return winner ? std::string(WINNER_COLOR) + text + "</color>" : text;
-    };
-    return figure(homeScore, homeScore > awayScore) + "-" + figure(awayScore, awayScore > homeScore);
+    return std::to_string(homeScore) + "-" + std::to_string(awayScore);
 }
 
 void StandingsItem::SetInfo(const StandingsItemInfo& standingsItemInfo) {

@@ -1,6 +1,5 @@
 #pragma once
-// A playoff game row: both teams with their logos, the score (the winner's figure in league red) and the
-// status line.
+// A playoff game row: both teams with their logos, the series score as plain text and the status line.
 
 #include <string>
 
@@ -14,12 +13,10 @@ namespace velto {
 
 class StandingsItem final : public Component {
 public:
-    static constexpr const char* WINNER_COLOR = "<color=#E00024FF>";
-
     void SetInfo(const StandingsItemInfo& standingsItemInfo);
     void SetTeamLogos(TexturePtr homeTeamLogo, TexturePtr awayTeamLogo);
 
-    // "4-2", the higher figure wrapped in the league red.
+    // "4-2": the home figure first, no blanks, no colour.
     static std::string ScoreText(int homeScore, int awayScore);
 
     const StandingsItemInfo& Info() const { return _info; }

@@ -5,6 +5,7 @@
 #include "app/league/NumberFormat.h"
 #include "app/league/PlayerItemInfo.h"
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/JsonValue.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/PageManager.h"
@@ -56,7 +57,7 @@ const char* StatLeaders::StatKey(StatType statType, Period period) {
 std::string StatLeaders::StatText(const JsonNode& entry, StatType statType, Period period) {
     const std::string key = StatKey(statType, period);
     if (key.empty()) return {};
-    std::string text = NumberFormat::F1(entry[key].View());
+    std::string text = NumberFormat::F1(JsonValue::Text(entry[key]));
     if (period == Period::Season && IsPercentage(statType)) text += "%";
     return text;
 }

@@ -1,6 +1,6 @@
 #include "app/league/TeamItemInfo.h"
 
-#include "app/league/LeagueJson.h"
+#include "app/platform/JsonValue.h"
 
 namespace velto {
 
@@ -10,23 +10,23 @@ std::string TeamItemInfo::CoachesText(const std::string& headCoach, const std::s
 
 TeamItemInfo TeamItemInfo::FromTeamsJson(const JsonNode& entry) {
     TeamItemInfo info;
-    info._id = LeagueJson::Int(entry["id"]);
-    info._teamId = LeagueJson::Int(entry["teamId"]);
-    info._teamName = LeagueJson::Text(entry["teamName"]);
-    info._teamNickname = LeagueJson::Text(entry["teamNickname"]);
-    info._teamCode = LeagueJson::Text(entry["teamCode"]);
-    info._teamLogoURL = LeagueJson::Text(entry["t1"]);
-    info._description = CoachesText(LeagueJson::Text(entry["head_coach"]), LeagueJson::Text(entry["ast_coach"]));
+    info._id = JsonValue::Int(entry["id"]);
+    info._teamId = JsonValue::Int(entry["teamId"]);
+    info._teamName = JsonValue::Text(entry["teamName"]);
+    info._teamNickname = JsonValue::Text(entry["teamNickname"]);
+    info._teamCode = JsonValue::Text(entry["teamCode"]);
+    info._teamLogoURL = JsonValue::Text(entry["t1"]);
+    info._description = CoachesText(JsonValue::Text(entry["head_coach"]), JsonValue::Text(entry["ast_coach"]));
     return info;
 }
 
 TeamItemInfo TeamItemInfo::FromStandingsJson(const JsonNode& entry) {
     TeamItemInfo info;
-    info._id = LeagueJson::Int(entry["id"]);
-    info._teamName = LeagueJson::Text(entry["teamName"]);
-    info._teamCode = LeagueJson::Text(entry["teamCode"]);
-    info._teamLogoURL = LeagueJson::Text(entry["t1"]);
-    info._description = LeagueJson::Text(entry["description"]);
+    info._id = JsonValue::Int(entry["id"]);
+    info._teamName = JsonValue::Text(entry["teamName"]);
+    info._teamCode = JsonValue::Text(entry["teamCode"]);
+    info._teamLogoURL = JsonValue::Text(entry["t1"]);
+    info._description = JsonValue::Text(entry["description"]);
     return info;
 }
 

@@ -1,14 +1,14 @@
 #include "app/league/TransactionItemInfo.h"
 
-#include "app/league/LeagueJson.h"
+#include "app/platform/JsonValue.h"
 
 namespace velto {
 
 TransactionItemInfo TransactionItemInfo::FromJson(const JsonNode& entry) {
     TransactionItemInfo info;
-    info._date = LeagueJson::Text(entry["date_posted"]);
-    info._description = LeagueJson::Text(entry["content"]);
-    info._teamLogo = LeagueJson::Int(entry["teamId"]) != 0 ? LeagueJson::Text(entry["logo"]) : DEFAULT_LOGO;
+    info._date = JsonValue::Text(entry["date_posted"]);
+    info._description = JsonValue::Text(entry["content"]);
+    info._teamLogo = JsonValue::Int(entry["teamId"]) != 0 ? JsonValue::Text(entry["logo"]) : DEFAULT_LOGO;
     return info;
 }
 

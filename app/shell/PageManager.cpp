@@ -3,6 +3,7 @@
 #include "app/shell/SceneQueries.h"
 
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/JsonValue.h"
 #include "app/platform/Util.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppSettings.h"
@@ -335,7 +336,7 @@ void PageManager::GetTeamLogos() {
 void PageManager::OnLeagueTextDownloaded(const std::string& text) {
     const JsonNode league = Json::Parse(text)["League"];
     if (league.Count() < 1) return;
-    _currentLeague = league[0]["competition_name"].Value();
+    _currentLeague = JsonValue::Text(league[0]["competition_name"]);
 }
 
 // A version someone published is a short printable text. Bytes that were not UTF-8 arrive as replacement
@@ -385,8 +386,12 @@ void PageManager::GoToStorePage() {
 
 void PageManager::OnTeamLogosDownloaded(const std::string& text) {
     const JsonNode logos = Json::Parse(text)["Logos"];
-    for (int i = 0; i < logos.Count(); ++i)
-        StartRoutine(DownloadLogos(logos[i]["teamCode"].Value(), logos[i]["t1"].Value()), "DownloadLogos");
+    for (int i = 0; i < logos.Count(); ++i) {
+        std::string code = JsonValue::Text(logos[i]["teamCode"]);
+        // Rows without a team code look up the empty code; no picture may answer them.
+        if (code.empty()) continue;
+        StartRoutine(DownloadLogos(std::move(code), JsonValue::Text(logos[i]["t1"])), "DownloadLogos");
+    }
 }
 
 Routine PageManager::DownloadLogos(std::string logoName, std::string url) {

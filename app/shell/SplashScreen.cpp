@@ -1,6 +1,7 @@
 #include "app/shell/SplashScreen.h"
 
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/JsonValue.h"
 #include "app/platform/PathHelper.h"
 #include "app/shell/AppSettings.h"
 #include "engine/platform/Files.h"
@@ -65,7 +66,7 @@ void SplashScreen::OnSplashTextDownloaded(const std::string& text) {
     const int n = screens.Count();
     if (n < 1) return;
     const int index = n > 1 ? Random::Range(0, n) : 0;
-    const std::string url = screens[index]["image"].Value();
+    const std::string url = JsonValue::Text(screens[index]["image"]);
     // A document names web pictures only; it never chooses a local file.
     if (!UrlPolicy::IsRemote(url)) return;
     VeltoWebRequest* web = VeltoWebRequest::Instance();

@@ -172,7 +172,67 @@ TEST_F(PlayerInfoPageTest, OneCompetitionShowsNoButtonsAndAnEmptyDocumentEmpties
     Run(0.3);
     EXPECT_FALSE(Shown("StatsPanel/PreviousButton"));
     EXPECT_EQ(Figure("PTS"), "");
-    EXPECT_EQ(TextOf(_node, "PlayerHeightSchool"), "old");  // its reply failed: kept until one replaces it
+    EXPECT_EQ(TextOf(_node, "PlayerHeightSchool"), "");  // another player: nothing of the layout's text stays
+}
+
+TEST_F(PlayerInfoPageTest, AnotherPlayerStartsFromAnEmptyOverlayAndHisFailedRepliesLeaveItEmpty) {
+    Http().Script(PROFILE + "1", {.body = R"({"Player": [{"firstName": "Juan", "lastName": "Cruz", "height": "6'5\"",
+        "school": "Ateneo", "jersey_number": "7", "sPointsAverage": 12.5, "bio": "Guard.", "teamCode": "MNL",
+        "photo": "http://backend.test/images/players/1.jpg"}]})"});
+    Http().Script("http://backend.test/images/players/1.jpg", {.picture = Pixel(33)});
+    Http().Script("http://backend.test/images/logo/MNL.png", {.picture = Pixel(44)});
+    Http().Script(TOTALS + "1", {.body = Stats({"Finals", "Regular"}, "120")});
+    Http().Script(PROFILE + "2", {.status = 503});
+    Http().Script(TOTALS + "2", {.status = 503});
+    Open();
+    _page->SetPlayerInfo(1);
+    Run(0.3);
+    ASSERT_EQ(TextOf(_node, "PlayerHeightSchool"), "6'5\" Ateneo");
+    ASSERT_EQ(TextOf(_node, "StatsPanel/CompetitionTitle"), "Finals");
+    ASSERT_EQ(PictureOf(_node, "PlayerImage")->pixels[0], 33);
+
+    // Closed, then a player whose documents both fail: no text or picture of the first one remains.
+    _node->SetActive(false);
+    _node->SetActive(true);
+    _page->SetPlayerInfo(2);
+    Run(0.3);
+    for (const char* path : {"PlayerFullName", "PlayerHeightSchool", "PlayerGameInfo", "PointsPerGame", "AssistsPerGame",
+                             "ReboundsPerGame", "BiographyPanel/PlayerBio", "LeagueName", "StatsPanel/CompetitionTitle"})
+        EXPECT_EQ(TextOf(_node, path), "") << path;
+    EXPECT_EQ(Figure("PTS"), "-");
+    EXPECT_FALSE(Shown("StatsPanel/PreviousButton"));
+    EXPECT_EQ(PictureOf(_node, "PlayerImage"), _loader->Picture("builtin:circle").get());
+    EXPECT_EQ(PictureOf(_node, "TeamLogo"), _loader->Picture("builtin:checker").get());
+
+    // The same player again keeps his texts while his replies are on their way.
+    Http().Script(PROFILE + "2", {.body = R"({"Player": [{"firstName": "Ben", "school": "Mapua"}]})"});
+    Http().Script(TOTALS + "2", {.body = Stats({"Cup"}, "5")});
+    _page->SetPlayerInfo(2);
+    Run(0.3);
+    ASSERT_EQ(TextOf(_node, "PlayerHeightSchool"), " Mapua");
+    Http().Script(PROFILE + "2", {.body = R"({"Player": [{"firstName": "Ben", "school": "Mapua"}]})", .delaySeconds = 1});
+    Http().Script(TOTALS + "2", {.body = Stats({"Cup"}, "5"), .delaySeconds = 1});
+    _page->RefreshPlayerInfo();
+    Run(0.1);
+    EXPECT_EQ(TextOf(_node, "PlayerHeightSchool"), " Mapua");
+    EXPECT_EQ(TextOf(_node, "StatsPanel/CompetitionTitle"), "Cup");
+}
+
+TEST_F(PlayerInfoPageTest, APlayerDocumentWithoutAPlayerLeavesEveryTextEmpty) {
+    const char* documents[] = {R"({"Player": []})", R"({"Player": [3]})", R"({"Player": {"firstName": "X"}})", R"({})",
+                               R"([{"firstName": "X"}])"};
+    Open();
+    int id = 10;
+    for (const char* document : documents) {
+        Http().Script(PROFILE + std::to_string(id), {.body = document});
+        _page->SetPlayerInfo(id++);
+        Run(0.3);
+        for (const char* path : {"PlayerFullName", "PlayerHeightSchool", "PlayerGameInfo", "PointsPerGame",
+                                 "AssistsPerGame", "ReboundsPerGame", "BiographyPanel/PlayerBio", "LeagueName"})
+            EXPECT_EQ(TextOf(_node, path), "") << document << " " << path;
+        EXPECT_EQ(PictureOf(_node, "TeamLogo"), _loader->Picture("builtin:checker").get()) << document;
+    }
+    EXPECT_EQ(RequestsOf("http://backend.test/images/logo/.png"), 0);
 }
 
 TEST_F(PlayerInfoPageTest, AFailedStatisticsFetchKeepsThePlaceholdersAndTheButtonsDoNothing) {

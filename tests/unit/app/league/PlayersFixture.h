@@ -117,7 +117,9 @@ protected:
             {"name": "TeamsTabParent", "children": [)" + tabObjects + R"(]},
             {"name": "PlayersList", "rect": {"stretch": true}, "children": [
               {"name": "Parent", "rect": {"stretch": true}, "components": [{"type": "VerticalLayoutGroup"}]}]},
-            {"name": "SearchButton"}, {"name": "SearchInputField"}, {"name": "BackButton"},
+            {"name": "SearchButton"}, {"name": "BackButton"},
+            {"name": "SearchInputField", "components": [{"type": "InputField",
+              "onValueChanged": [{"target": "@Canvas/Pages/Players:Players", "method": "SearchPlayerByName"}]}]},
             {"name": "BioTab", "components": [{"type": "PlayersTabButton"}]},
             {"name": "VideosTab", "components": [{"type": "PlayersTabButton"}]},
             {"name": "GalleryTab", "components": [{"type": "PlayersTabButton"}]},

@@ -2,6 +2,7 @@
 // the rows' lifetime.
 
 #include "PlayersFixture.h"
+#include "engine/ui/InputField.h"
 
 namespace velto::testing {
 namespace {
@@ -85,6 +86,25 @@ TEST_F(PlayersPageTest, SearchMatchesAnyPartOfTheNameAndClearingItReturnsToTheFi
     EXPECT_TRUE(Tab("AAA")->IsActive());
     EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "ADAMS ZOE", "N", "ÑÚÑEZ CARLOS", "S", "SMITH JOHN",
                                                  "SMITH ANNA", "#", " NENE"}));
+}
+
+TEST_F(PlayersPageTest, TheSearchFieldAndTheListAgreeAfterEveryShowing) {
+    Open(League());
+    InputField* field = _page->GetNode()->Find("SearchInputField")->GetComponent<InputField>();
+    ASSERT_NE(field, nullptr);
+    field->SetText("lee");  // typed: the field's change handler filters
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"B", "BROWN LEE"}));
+
+    // Away and back: the list starts again on the first team, and so does the field.
+    _pages->GoToPage(0);
+    _pages->GoToPage(PLAYERS_PAGE);
+    Run(0.1);
+    EXPECT_EQ(field->GetText(), "");
+    EXPECT_TRUE(Tab("AAA")->IsActive());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "ADAMS ZOE", "N", "ÑÚÑEZ CARLOS", "S", "SMITH JOHN",
+                                                 "SMITH ANNA", "#", " NENE"}));
+    field->SetText("smith");  // and searching still works on the rebuilt list
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"S", "SMITH JOHN", "SMITH ANNA"}));
 }
 
 TEST_F(PlayersPageTest, ALayoutWithoutTeamTabsListsEveryone) {

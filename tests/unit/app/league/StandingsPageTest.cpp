@@ -140,9 +140,9 @@ TEST_F(StandingsPageTest, PlayoffGamesFillTheirRoundAndTheBracketSlotsInOrder) {
     Run(0.1);
     const velto::Node* games = At("SemiFinalsPage/SemiFinalsParent");
     ASSERT_EQ(games->ChildCount(), 2u);
-    EXPECT_EQ(TextOf(games->Child(0), "Score"), "<color=#E00024FF>4</color>-2");
-    EXPECT_EQ(games->Child(0)->Find("Score")->GetComponent<Text>()->PlainText(), "4-2");
-    EXPECT_EQ(TextOf(games->Child(1), "Score"), "1-<color=#E00024FF>3</color>");
+    // A series score is plain text: the winner's figure is not coloured as in the schedule.
+    EXPECT_EQ(TextOf(games->Child(0), "Score"), "4-2");
+    EXPECT_EQ(TextOf(games->Child(1), "Score"), "1-3");
     EXPECT_EQ(TextOf(games->Child(0), "Status"), "FINAL");
     EXPECT_EQ(games->Child(0)->Find("HomeTeamImage")->GetComponent<Image>()->GetSprite()->texture, a);
     EXPECT_EQ(TextOf(_page->GetNode(), "SemiFinalsPage/SFinalsLeague"), "Velto League\nSEMI FINALS");
@@ -152,7 +152,7 @@ TEST_F(StandingsPageTest, PlayoffGamesFillTheirRoundAndTheBracketSlotsInOrder) {
     EXPECT_EQ(SlotLogo("S1/AwayTeam"), d);
     EXPECT_FALSE(At("Prompt")->ActiveSelf());
 
-    // The finals have one slot: the last game's logos stay. A tie colours neither score.
+    // The finals have one slot: the last game's logos stay.
     _page->GoToFinals();
     Run(0.1);
     EXPECT_EQ(At("SemiFinalsPage/SemiFinalsParent")->ChildCount(), 0u);

@@ -38,6 +38,7 @@ TEST_F(LeagueContextTest, LeagueNameComesFromTheFirstEntryOnly) {
         {R"({"Leagues": [{"competition_name": "X"}]})", "Velto League"},
         {"not json", "Velto League"},
         {R"({"League": [{"name": "X"}]})", ""},
+        {R"({"League": [{"competition_name": null}]})", ""},  // never the word "null" in a heading
     };
     for (const auto& c : cases) {
         Http().Script(kLeague, {c.document});
@@ -140,6 +141,23 @@ TEST_F(LeagueContextTest, FailedOrMalformedLogoDocumentLeavesTheListEmpty) {
         EXPECT_TRUE(_nav->TeamLogos().empty()) << document;
         EXPECT_TRUE(_nav->TeamLogoNames().empty()) << document;
     }
+}
+
+TEST_F(LeagueContextTest, LogoEntriesWithoutACodeAreNotListed) {
+    Http().Script(kLogos, {R"({"Logos": [
+        {"teamCode": null, "t1": "http://pics.test/n.png"},
+        {"t1": "http://pics.test/m.png"},
+        {"teamCode": "AAA", "t1": "http://pics.test/a.png"}]})"});
+    const TexturePtr a = Picture(1);
+    Http().Script("http://pics.test/n.png", {.picture = Picture(2)});
+    Http().Script("http://pics.test/m.png", {.picture = Picture(3)});
+    Http().Script("http://pics.test/a.png", {.picture = a});
+    Start();
+    Run(0.5);
+    // A row without a team code must not find some other picture under the empty code.
+    EXPECT_EQ(_nav->TeamLogoNames(), (std::vector<std::string>{"AAA"}));
+    EXPECT_EQ(_nav->GetTeamLogoFromList(""), nullptr);
+    EXPECT_EQ(_nav->GetTeamLogoFromList("null"), nullptr);
 }
 
 TEST_F(LeagueContextTest, AnswersAfterTheSceneWentAreDropped) {
