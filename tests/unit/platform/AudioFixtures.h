@@ -100,8 +100,9 @@ private:
 };
 
 // A RIFF header that promises more than the file holds, and a text file wearing a sound's name.
-inline const std::string kCorruptWav = std::string("RIFF\x24\x00\x10\x00WAVEfmt \x10\x00\x00\x00\x01\x00", 24) +
-                                       "garbage where the format should be";
+inline constexpr char kCorruptWavHeader[] = "RIFF\x24\x00\x10\x00WAVEfmt \x10\x00\x00\x00\x01\x00";
+inline const std::string kCorruptWav =
+    std::string(kCorruptWavHeader, sizeof kCorruptWavHeader - 1) + "garbage where the format should be";
 inline const std::string kNotASound = "<html>not a sound</html>";
 
 }  // namespace velto::test
