@@ -23,9 +23,11 @@
 #include "engine/platform/SdlImages.h"
 #include "engine/platform/CurlHttp.h"
 #include "engine/platform/TestBrowser.h"
+#include "engine/platform/desktop/MixerAudio.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/TrackedHttp.h"
+#include "host/demo/AudioDemo.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -176,7 +178,10 @@ bool AppHost::PrepareDataFolder(bool clearState) {
 }
 
 // Component types that only scene files name must be registered before a scene loads.
-void AppHost::RegisterTypes() { AppTypes::Register(); }
+void AppHost::RegisterTypes() {
+    AppTypes::Register();
+    TypeRegistry::Add(AudioDemo::StaticType());
+}
 
 bool AppHost::BuildApp() {
     RegisterTypes();
@@ -213,6 +218,12 @@ bool AppHost::BuildApp() {
     Platform::Provide<Memory>(std::make_unique<CallbackMemory>([renderer] { renderer->Collect(); }));
     Platform::Provide<Screenshots>(std::make_unique<DesktopScreenshots>(
         [renderer] { return renderer->Screenshot(); }, _dataFolder + "/gallery"));
+    // The window plays on the machine's sound card (silent, with a line, when none opens); headless runs play
+    // the same mixer on SDL's dummy driver, so flows and CI need no sound card.
+    MixerAudioOptions audio;
+    audio.soundFolder = _assetFolder + "/sounds";
+    if (!_window) audio.driver = "dummy";
+    Platform::Provide<Audio>(MixerAudio::OpenOrSilent(audio));
 
     _ui = &UiSystem::Install(*_engine, _renderer.get());
     _ui->SetScreenSize(_options.width, _options.height);

@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Images.h"
@@ -26,6 +27,7 @@ public:
     static velto::Images& Images() { return Get<velto::Images>(); }
     static velto::Prefs& Prefs() { return Get<velto::Prefs>(); }
     static velto::Files& Files() { return Get<velto::Files>(); }
+    static velto::Audio& Audio() { return Get<velto::Audio>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }
