@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/platform/BundleCache.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Images.h"
@@ -26,6 +27,7 @@ public:
     static velto::Images& Images() { return Get<velto::Images>(); }
     static velto::Prefs& Prefs() { return Get<velto::Prefs>(); }
     static velto::Files& Files() { return Get<velto::Files>(); }
+    static velto::BundleCache& Bundles() { return Get<velto::BundleCache>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }
