@@ -1,3 +1,8 @@
+// The content-package cache on the test platform (scripted HTTP, a temporary data folder):
+//   kept downloads and versions; failed, damaged and hostile downloads; damaged kept copies; index writes
+//   that die and index lines that are cut or point elsewhere; overlapping loads; refused addresses;
+//   and at the end the window's set-up on the demo backend's own packages.
+
 #include <gtest/gtest.h>
 
 #include <chrono>
