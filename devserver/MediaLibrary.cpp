@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "devserver/ContentPackages.h"
 #include "devserver/PictureMaker.h"
 #include "devserver/Rng.h"
 
@@ -132,11 +133,9 @@ std::optional<MediaFile> MediaLibrary::Make(const std::string& path) const {
         return MediaFile{"text/html; charset=utf-8", std::move(*page)};
     }
     if (path == "bundles/trophy.bundle" || path == "bundles/mascot.bundle") {
-        // A content package of the engine's own format is opaque to the backend; a tagged deterministic blob.
-        Rng rng(_league.Seed(), path);
-        std::string body = "VELTOBUNDLE1\n" + path.substr(8) + "\n";
-        for (int k = 0; k < 4096; ++k) body += static_cast<char>(rng.Next() & 0xFF);
-        return MediaFile{"application/octet-stream", std::move(body)};
+        auto package = ContentPackage(path.substr(8, path.size() - 15), _league.Seed());
+        if (!package) return std::nullopt;
+        return MediaFile{"application/octet-stream", std::move(*package)};
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include "devserver/DevServer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopBrowser.h"
+#include "engine/platform/DesktopBundleCache.h"
 #include "engine/platform/DesktopFiles.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Memory.h"
@@ -203,6 +204,14 @@ bool AppHost::BuildApp() {
                                                  })));
     _http = tracked.get();
     Platform::Provide<velto::Http>(std::move(tracked));
+    // Content packages: the disk work on the cache's own thread at the window; headless runs do it at once,
+    // so their answers come in the same frames every run.
+    Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(
+        [this, engine](std::function<void()> work) {
+            engine->Post(std::move(work));
+            Wake();
+        },
+        _window ? DesktopBundleCache::DiskWork::Background : DesktopBundleCache::DiskWork::Inline));
 
     DeviceInfo info = DesktopDeviceInfo(_dataFolder);
     info.screenWidth = _options.width;
@@ -240,8 +249,12 @@ bool AppHost::BuildApp() {
 
 void AppHost::TearDownApp() {
     if (_ui) _framesBefore += _ui->FramesDrawn();
-    // HTTP goes first: its network thread ends, so nothing more is posted into the engine that is going.
-    if (_platform) Platform::Take<velto::Http>().reset();
+    // HTTP and the package cache go first: their threads end, so nothing more is posted into the engine that
+    // is going.
+    if (_platform) {
+        Platform::Take<velto::Http>().reset();
+        Platform::Take<BundleCache>().reset();
+    }
     _http = nullptr;
     _input.reset();
     _ui = nullptr;

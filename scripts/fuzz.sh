@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the JSON reader's fuzz target with clang, libFuzzer, ASan and UBSan in build/fuzz and runs it for a
-# bounded time (FUZZ_SECONDS, default 60) from the committed seed corpus. Exits non-zero when it finds a crash.
+# Builds the fuzz targets with clang, libFuzzer, ASan and UBSan in build/fuzz and runs each for a bounded time
+# from its committed seed corpus: the JSON reader for FUZZ_SECONDS (default 60), the content-package reader for
+# BUNDLE_FUZZ_SECONDS (default 20). Exits non-zero when either finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
 dir=build/fuzz
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -11,12 +11,22 @@ if [ ! -f "$dir/build.ninja" ]; then
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
     -DVELTO_FUZZ=ON -DVELTO_SANITIZE=ON -DVELTO_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$dir" --target velto_json_fuzz -j "$(nproc)" >&2
-# The run may add inputs to its corpus; keep the committed seeds as they are.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp tests/fuzz/corpus/* "$work"/
-echo "== fuzz: JSON reader for ${seconds}s"
-"$dir/tests/fuzz/velto_json_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$dir/crash-" "$work" 2>&1 | tail -n 25
-exit "${PIPESTATUS[0]}"
+cmake --build "$dir" --target velto_json_fuzz velto_bundle_fuzz -j "$(nproc)" >&2
+
+# run TITLE TARGET CORPUS SECONDS MAX_LEN
+run() {
+  # The run may add inputs to its corpus; keep the committed seeds as they are.
+  local work
+  work=$(mktemp -d)
+  cp "$3"/* "$work"/
+  echo "== fuzz: $1 for ${4}s"
+  local status=0
+  "$dir/tests/fuzz/$2" -max_total_time="$4" -max_len="$5" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$dir/crash-$2-" "$work" 2>&1 | tail -n 25 || status=$?
+  rm -rf "$work"
+  return $status
+}
+status=0
+run "JSON reader" velto_json_fuzz tests/fuzz/corpus "${FUZZ_SECONDS:-60}" 65536 || status=1
+run "content-package reader" velto_bundle_fuzz tests/fuzz/bundle-corpus "${BUNDLE_FUZZ_SECONDS:-20}" 65536 || status=1
+exit $status

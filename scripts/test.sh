@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer configurations from scratch if needed,
-# fuzzes the JSON reader for a bounded time, and runs every test suite in both configurations.
+# fuzzes the JSON and content-package readers for a bounded time, and runs every test suite in both configurations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

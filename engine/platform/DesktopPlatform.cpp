@@ -1,6 +1,7 @@
 #include "engine/platform/DesktopPlatform.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/DesktopBundleCache.h"
 #include "engine/platform/DesktopFiles.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
@@ -29,6 +30,8 @@ PlatformScope DesktopPlatform::Install(Engine& engine, DesktopPlatformOptions op
     Platform::Provide<Prefs>(std::make_unique<SqlitePrefs>(data + "/prefs.sqlite"));
     Platform::Provide<Http>(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), options.http,
                                                        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(
+        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -40,6 +43,10 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<velto::Prefs>(std::make_unique<MemoryPrefs>());
     Platform::Provide<velto::Http>(std::make_unique<ScriptedHttp>(std::make_shared<SdlImages>()));
     Platform::Provide<velto::Audio>(std::make_unique<TestAudio>(dataFolder + "/assets/sounds"));
+    // The real cache on the scripted client and the test's folder, its disk work done at once so answers
+    // come in the same frames every run.
+    Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(
+        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }, DesktopBundleCache::DiskWork::Inline));
     AddSystemOnce(engine);
     return PlatformScope();
 }

@@ -38,12 +38,13 @@ struct DesktopPlatformOptions {
 class DesktopPlatform {
 public:
     // Real HTTP (answers through the engine's main-thread queue), SDL pictures, the SQLite store in the data
-    // folder and desktop files.
+    // folder, desktop files and the content-package cache there.
     static PlatformScope Install(Engine& engine, DesktopPlatformOptions options = {});
 };
 
-// For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder`, and audio on the
-// virtual clock (clips named by the test, or WAV files of `dataFolder`/assets/sounds).
+// For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder`, audio on the virtual
+// clock (clips named by the test, or WAV files of `dataFolder`/assets/sounds), and the real content-package
+// cache on them (its disk work done on the main thread).
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);

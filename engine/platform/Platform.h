@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/Audio.h"
+#include "engine/platform/BundleCache.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Images.h"
@@ -28,6 +29,7 @@ public:
     static velto::Prefs& Prefs() { return Get<velto::Prefs>(); }
     static velto::Files& Files() { return Get<velto::Files>(); }
     static velto::Audio& Audio() { return Get<velto::Audio>(); }
+    static velto::BundleCache& Bundles() { return Get<velto::BundleCache>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }

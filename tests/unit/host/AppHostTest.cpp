@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include "app/shell/AppSettings.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/DesktopBundleCache.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Memory.h"
@@ -148,6 +150,33 @@ TEST_F(AppHostTest, ClearStateNeverEmptiesAFolderVeltoDidNotMake) {
     // The app still runs, so the flow's failure report can show its screen.
     host.Step(1 / 60.0);
     EXPECT_GT(host.GetEngine().ActiveScene().RootCount(), 0u);
+}
+
+TEST_F(AppHostTest, TheDemoBackendsPackagesAreKeptInTheDataFolderAcrossARelaunch) {
+    HostOptions o = Options();
+    o.backendUrl.clear();
+    AppHost host(o);
+    ASSERT_TRUE(host.Start());
+    std::vector<std::string> lines;
+    const Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) {
+        if (line.starts_with("Bundles: ")) lines.emplace_back(line);
+    });
+    const std::string url = host.BackendUrl() + "bundles/trophy.bundle";
+    const auto load = [&] {
+        Future<BundleResult> future = Platform::Bundles().LoadFromCacheOrDownload(url, 3);
+        for (int frame = 0; frame < 10 && !future.IsReady(); ++frame) host.Step(1 / 60.0);
+        return future.IsReady() ? future.Value() : BundleResult{nullptr, "never answered"};
+    };
+    const BundleResult downloaded = load();
+    ASSERT_TRUE(host.Relaunch(false));
+    const BundleResult kept = load();
+    Log::SetSink(old);
+    ASSERT_TRUE(downloaded.Ok()) << downloaded.error;
+    ASSERT_TRUE(kept.Ok()) << kept.error;
+    EXPECT_EQ(kept.bundle->Bytes(), downloaded.bundle->Bytes());
+    EXPECT_TRUE(fs::exists(fs::path(host.DataFolder()) / "bundles" / DesktopBundleCache::FileNameFor(url, 3)));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Bundles: \"trophy\" version 3 downloaded (3 assets)",
+                                               "Bundles: \"trophy\" version 3 from the cache (3 assets)"}));
 }
 
 TEST_F(AppHostTest, AMissingSceneFailsTheStartInsteadOfRunningBlank) {
