@@ -14,6 +14,7 @@ fi
 cmake --build "$dir" --target velto_json_fuzz velto_bundle_fuzz -j "$(nproc)" >&2
 
 # run TITLE TARGET CORPUS SECONDS MAX_LEN
+# Memory is bounded too: no input of 64 KB may make a reader hold more than 256 MB at once or 1 GB in all.
 run() {
   # The run may add inputs to its corpus; keep the committed seeds as they are.
   local work
@@ -21,7 +22,7 @@ run() {
   cp "$3"/* "$work"/
   echo "== fuzz: $1 for ${4}s"
   local status=0
-  "$dir/tests/fuzz/$2" -max_total_time="$4" -max_len="$5" -timeout=10 -rss_limit_mb=2048 \
+  "$dir/tests/fuzz/$2" -max_total_time="$4" -max_len="$5" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 \
     -print_final_stats=1 -artifact_prefix="$dir/crash-$2-" "$work" 2>&1 | tail -n 25 || status=$?
   rm -rf "$work"
   return $status
