@@ -39,6 +39,11 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<Images>(std::make_unique<SdlImages>());
     Platform::Provide<velto::Prefs>(std::make_unique<MemoryPrefs>());
     Platform::Provide<velto::Http>(std::make_unique<ScriptedHttp>(std::make_shared<SdlImages>()));
+    Platform::Provide<velto::ShareSheet>(std::make_unique<TestShareSheet>());
+    Platform::Provide<velto::Toast>(std::make_unique<TestToast>());
+    Platform::Provide<velto::Packages>(std::make_unique<TestPackages>());
+    Platform::Provide<velto::Permissions>(std::make_unique<TestPermissions>(
+        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -46,5 +51,13 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
 ScriptedHttp& TestPlatform::Http() { return dynamic_cast<ScriptedHttp&>(Platform::Http()); }
 
 MemoryPrefs& TestPlatform::Prefs() { return dynamic_cast<MemoryPrefs&>(Platform::Prefs()); }
+
+TestShareSheet& TestPlatform::ShareSheet() { return dynamic_cast<TestShareSheet&>(Platform::ShareSheet()); }
+
+TestToast& TestPlatform::Toast() { return dynamic_cast<TestToast&>(Platform::Toast()); }
+
+TestPackages& TestPlatform::Packages() { return dynamic_cast<TestPackages&>(Platform::Packages()); }
+
+TestPermissions& TestPlatform::Permissions() { return dynamic_cast<TestPermissions&>(Platform::Permissions()); }
 
 }  // namespace velto

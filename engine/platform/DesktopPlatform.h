@@ -8,6 +8,10 @@
 #include "engine/platform/CurlHttp.h"
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/ScriptedHttp.h"
+#include "engine/platform/TestPackages.h"
+#include "engine/platform/TestPermissions.h"
+#include "engine/platform/TestShareSheet.h"
+#include "engine/platform/TestToast.h"
 
 namespace velto {
 
@@ -41,12 +45,17 @@ public:
     static PlatformScope Install(Engine& engine, DesktopPlatformOptions options = {});
 };
 
-// For tests: scripted HTTP, in-memory preferences, real pictures, and files in `dataFolder`.
+// For tests: scripted HTTP, in-memory preferences, real pictures, and files in `dataFolder`; a recording share
+// sheet and toast, scripted installed apps and permission answers.
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);
     static ScriptedHttp& Http();
     static MemoryPrefs& Prefs();
+    static TestShareSheet& ShareSheet();
+    static TestToast& Toast();
+    static TestPackages& Packages();
+    static TestPermissions& Permissions();
 };
 
 }  // namespace velto

@@ -15,8 +15,12 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Images.h"
+#include "engine/platform/Packages.h"
+#include "engine/platform/Permissions.h"
 #include "engine/platform/PlatformKind.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/platform/Toast.h"
 
 namespace velto {
 
@@ -26,6 +30,10 @@ public:
     static velto::Images& Images() { return Get<velto::Images>(); }
     static velto::Prefs& Prefs() { return Get<velto::Prefs>(); }
     static velto::Files& Files() { return Get<velto::Files>(); }
+    static velto::ShareSheet& ShareSheet() { return Get<velto::ShareSheet>(); }
+    static velto::Toast& Toast() { return Get<velto::Toast>(); }
+    static velto::Packages& Packages() { return Get<velto::Packages>(); }
+    static velto::Permissions& Permissions() { return Get<velto::Permissions>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }
