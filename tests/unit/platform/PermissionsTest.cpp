@@ -175,5 +175,16 @@ TEST_F(PermissionStoreTest, AFileThatCannotBeReadCountsAsNothingAsked) {
     EXPECT_EQ(Logged("cannot be read"), 1);
 }
 
+TEST_F(PermissionStoreTest, AnAnswerThatCannotBeWrittenHoldsForThisRunAndLeavesTheOldFile) {
+    const std::string before = std::string(kNotifications) + "=denied\n";
+    WriteData(PermissionStore::FILE_NAME, before);
+    MakeUnwritable(PermissionStore::FILE_NAME);
+    PermissionStore store;
+    EXPECT_FALSE(store.Set(kNotifications, PermissionState::Granted));
+    EXPECT_EQ(store.Get(kNotifications), PermissionState::Granted);
+    EXPECT_EQ(Logged("could not be written"), 1);
+    EXPECT_EQ(ReadData(PermissionStore::FILE_NAME), before);
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -21,27 +21,34 @@
 
 namespace velto::test {
 
-// The data folder as it is, except that one file exists but cannot be read (a disk error, say).
-class FilesWithUnreadableFile final : public Files {
+// The data folder as it is, except for one file that exists but cannot be read (a disk error, say) or cannot be
+// written (a full disk).
+class FilesWithBrokenFile final : public Files {
 public:
-    FilesWithUnreadableFile(std::unique_ptr<Files> inner, std::string unreadablePath)
-        : _inner(std::move(inner)), _unreadable(std::move(unreadablePath)) {}
+    enum class Fault { Unreadable, Unwritable };
+    FilesWithBrokenFile(std::unique_ptr<Files> inner, std::string path, Fault fault)
+        : _inner(std::move(inner)), _path(std::move(path)), _fault(fault) {}
 
     std::string PersistentDataFolder() const override { return _inner->PersistentDataFolder(); }
     std::string StreamingAssetsFolder() const override { return _inner->StreamingAssetsFolder(); }
-    bool FileExists(const std::string& path) const override { return path == _unreadable || _inner->FileExists(path); }
+    bool FileExists(const std::string& path) const override {
+        return (path == _path && _fault == Fault::Unreadable) || _inner->FileExists(path);
+    }
     bool FolderExists(const std::string& path) const override { return _inner->FolderExists(path); }
     bool CreateFolder(const std::string& path) override { return _inner->CreateFolder(path); }
     std::optional<std::string> ReadAll(const std::string& path) const override {
-        if (path == _unreadable) return std::nullopt;
+        if (path == _path && _fault == Fault::Unreadable) return std::nullopt;
         return _inner->ReadAll(path);
     }
-    bool WriteAll(const std::string& path, std::string_view bytes) override { return _inner->WriteAll(path, bytes); }
+    bool WriteAll(const std::string& path, std::string_view bytes) override {
+        return !(path == _path && _fault == Fault::Unwritable) && _inner->WriteAll(path, bytes);
+    }
     bool Remove(const std::string& path) override { return _inner->Remove(path); }
 
 private:
     std::unique_ptr<Files> _inner;
-    std::string _unreadable;
+    std::string _path;
+    Fault _fault;
 };
 
 class ServiceFixture : public ::testing::Test {
@@ -77,9 +84,11 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    // From now on the data folder's file `name` exists but cannot be read.
-    void MakeUnreadable(const std::string& name) {
-        Platform::Provide<Files>(std::make_unique<FilesWithUnreadableFile>(Platform::Take<Files>(), DataPath(name)));
+    // From now on the data folder's file `name` exists but cannot be read, or cannot be written.
+    void MakeUnreadable(const std::string& name) { Break(name, FilesWithBrokenFile::Fault::Unreadable); }
+    void MakeUnwritable(const std::string& name) { Break(name, FilesWithBrokenFile::Fault::Unwritable); }
+    void Break(const std::string& name, FilesWithBrokenFile::Fault fault) {
+        Platform::Provide<Files>(std::make_unique<FilesWithBrokenFile>(Platform::Take<Files>(), DataPath(name), fault));
     }
     // How many log lines hold `part`.
     int Logged(const std::string& part) const {
