@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -28,14 +31,18 @@ void PlaceBand(Node* node, float top, float height) {
     SystemOverlay::Place(node, {0, 1}, {1, 1}, {SHARE_PAD, -(top + height)}, {-SHARE_PAD, -top});
 }
 
-// A text in a band that clips what does not fit, so a long text can never run over the buttons.
+// A text in a band that clips what does not fit, so a long text can never run over the buttons. The band is
+// cut to whole lines, so no line shows half.
 Text* ClippedBand(Node* sheet, const std::string& name, const std::string& text, float top, float height, int fontSize,
                   Color color, bool bold) {
     Node* band = sheet->CreateChild(name);
-    PlaceBand(band, top, height);
     band->AddComponent<Mask>();
-    Text* label = SystemOverlay::Label(band, "Text", text, fontSize, color, TextAnchor::UpperLeft);
+    Text* label = SystemOverlay::Label(band, "Text", "X", fontSize, color, TextAnchor::UpperLeft);
     if (bold) label->SetFontStyle(FontStyle::Bold);
+    const float line = label->PreferredHeight();
+    if (line > 0) height = std::max(line, std::floor(height / line) * line);
+    PlaceBand(band, top, height);
+    label->SetText(text);
     return label;
 }
 

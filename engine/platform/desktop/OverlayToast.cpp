@@ -10,6 +10,7 @@
 #include "engine/platform/desktop/OverlayParts.h"
 #include "engine/platform/desktop/SystemOverlay.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 
 namespace velto {
@@ -71,17 +72,23 @@ void OverlayToast::Show(const std::string& text, ToastDuration duration) {
     Node& layer = SystemOverlay::Layer();
     const float screenWidth = layer.Transform().GetRect().width > 0 ? layer.Transform().GetRect().width : 540.f;
     Node* toast = layer.CreateChild(NODE_NAME);
-    Text* label = SystemOverlay::Label(toast, "Text", OverlayParts::Clipped(text, MAX_TEXT_BYTES), TOAST_FONT_SIZE,
-                                       Color::White(), TextAnchor::MiddleCenter);
+    Node* clip = toast->CreateChild("Clip");
+    clip->AddComponent<Mask>();
+    Text* label = SystemOverlay::Label(clip, "Text", "X", TOAST_FONT_SIZE, Color::White(), TextAnchor::MiddleCenter);
+    const float lineHeight = label->PreferredHeight();
+    label->SetText(OverlayParts::Clipped(text, MAX_TEXT_BYTES));
 
-    // The pill hugs the text up to the screen's width less the margins; longer texts wrap inside it.
+    // The pill hugs the text up to the screen's width less the margins, and up to MAX_LINES lines; what does not
+    // fit is clipped (a phone's toast keeps to a few lines too).
     const float maxTextWidth = std::max(40.f, screenWidth - 2 * (TOAST_MARGIN + TOAST_PADDING_X));
     const float textWidth = std::clamp(label->PreferredWidth() + 2, 1.f, maxTextWidth);
     SystemOverlay::Place(toast, {0.5f, 0}, {0.5f, 0}, {-textWidth / 2 - TOAST_PADDING_X, TOAST_BOTTOM},
                          {textWidth / 2 + TOAST_PADDING_X, TOAST_BOTTOM + 1});
-    SystemOverlay::Place(label->GetNode(), {0, 0}, {1, 1}, {TOAST_PADDING_X, TOAST_PADDING_Y},
-                         {-TOAST_PADDING_X, -TOAST_PADDING_Y});
-    const float height = std::max(label->PreferredHeight(), static_cast<float>(TOAST_FONT_SIZE)) + 2 * TOAST_PADDING_Y;
+    SystemOverlay::Place(clip, {0, 0}, {1, 1}, {TOAST_PADDING_X, TOAST_PADDING_Y}, {-TOAST_PADDING_X, -TOAST_PADDING_Y});
+    const float fullHeight = label->PreferredHeight();
+    const float textHeight = std::clamp(fullHeight, lineHeight, lineHeight * MAX_LINES);
+    if (fullHeight > textHeight) label->SetAlignment(TextAnchor::UpperCenter);  // its start shows, not its middle
+    const float height = textHeight + 2 * TOAST_PADDING_Y;
     toast->Transform().SetOffsetMax({textWidth / 2 + TOAST_PADDING_X, TOAST_BOTTOM + height});
 
     Node* pill = OverlayParts::RoundedPanel(toast, "Pill", PILL, std::min(24.f, height / 2));

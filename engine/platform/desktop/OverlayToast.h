@@ -17,6 +17,7 @@ public:
     static constexpr const char* NODE_NAME = "Toast";
     static constexpr float FADE_SECONDS = 0.3f;
     static constexpr size_t MAX_TEXT_BYTES = 400;
+    static constexpr int MAX_LINES = 4;
     static constexpr Color PILL = Color::FromRGBA8(0x32, 0x32, 0x32, 0xF0);
 
     ~OverlayToast() override;

@@ -21,7 +21,7 @@ TEST_F(OverlayToastTest, ShowsAPillNearTheBottomThatLetsTouchesThrough) {
     Step();
     Node* shown = Showing();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(OverlayText("Toast/Text"), "Sending...");
+    EXPECT_EQ(OverlayText("Toast/Clip/Text"), "Sending...");
     const Rect bounds = UiTransform::ScreenBounds(*shown);
     EXPECT_NEAR(bounds.Center().x, kWidth / 2.f, 1);
     EXPECT_LT(bounds.YMax(), kHeight / 4.f);
@@ -74,7 +74,7 @@ TEST_F(OverlayToastTest, ANewToastReplacesTheOneShowingAndGetsItsWholeTime) {
     toast.Show("Message successfully sent.", ToastDuration::Short);
     Step();
     EXPECT_EQ(OverlayChildren(), 1u);
-    EXPECT_EQ(OverlayText("Toast/Text"), "Message successfully sent.");
+    EXPECT_EQ(OverlayText("Toast/Clip/Text"), "Message successfully sent.");
     StepSeconds(1.5);
     EXPECT_NE(Showing(), nullptr);
     StepSeconds(0.6);
@@ -107,10 +107,10 @@ TEST_F(OverlayToastTest, OddTextsShowAsWrittenWithinABoundedPill) {
         toast.Show(c.text, ToastDuration::Short);
         Step();
         ASSERT_NE(Showing(), nullptr);
-        EXPECT_EQ(OverlayText("Toast/Text"), c.shown);
+        EXPECT_EQ(OverlayText("Toast/Clip/Text"), c.shown);
         const Rect bounds = UiTransform::ScreenBounds(*Showing());
         EXPECT_LE(bounds.width, kWidth - 60.f) << c.shown.size();
-        EXPECT_LT(bounds.YMax(), static_cast<float>(kHeight)) << c.shown.size();
+        EXPECT_LE(bounds.height, OverlayToast::MAX_LINES * 30.f + 28) << c.shown.size();  // a few lines at most
         EXPECT_GT(bounds.height, 20.f);
     }
 }
