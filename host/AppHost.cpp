@@ -17,6 +17,7 @@
 #include "engine/platform/DesktopBrowser.h"
 #include "engine/platform/DesktopBundleCache.h"
 #include "engine/platform/DesktopFiles.h"
+#include "engine/platform/DesktopPackages.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Memory.h"
 #include "engine/platform/Platform.h"
@@ -25,8 +26,13 @@
 #include "engine/platform/CurlHttp.h"
 #include "engine/platform/TestBrowser.h"
 #include "engine/platform/desktop/MixerAudio.h"
+#include "engine/platform/desktop/OverlayPermissions.h"
+#include "engine/platform/desktop/OverlayShareSheet.h"
+#include "engine/platform/desktop/OverlayToast.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
+#include "host/PlatformPresets.h"
+#include "host/demo/SheetsDemo.h"
 #include "host/TrackedHttp.h"
 #include "host/demo/AudioDemo.h"
 
@@ -119,6 +125,7 @@ void AppHost::ApplySettings() {
     AppSettings::Set(AppSettings::BACKEND_BASE_URL, _backendUrl);
     for (const auto& [key, value] : _options.settings) {
         if (key == AppSettings::BACKEND_BASE_URL) continue;  // already the backend above
+        if (PlatformPresets::Handles(key)) continue;         // written into the data folder instead
         if (!AppSettings::Has(key)) Log::Warning("velto: --set " + key + ": not a setting of " + file + "; set anyway");
         AppSettings::Set(key, value);
     }
@@ -182,6 +189,7 @@ bool AppHost::PrepareDataFolder(bool clearState) {
 void AppHost::RegisterTypes() {
     AppTypes::Register();
     TypeRegistry::Add(AudioDemo::StaticType());
+    TypeRegistry::Add(SheetsDemo::StaticType());
 }
 
 bool AppHost::BuildApp() {
@@ -233,6 +241,14 @@ bool AppHost::BuildApp() {
     audio.soundFolder = _assetFolder + "/sounds";
     if (!_window) audio.driver = "dummy";
     Platform::Provide<Audio>(MixerAudio::OpenOrSilent(audio));
+    // The phone's own sheets, dialogs and toasts draw on the overlay above the app, in the window and headless.
+    Platform::Provide<Toast>(std::make_unique<OverlayToast>());
+    Platform::Provide<ShareSheet>(std::make_unique<OverlayShareSheet>());
+    Platform::Provide<Packages>(std::make_unique<DesktopPackages>());
+    Platform::Provide<Permissions>(
+        std::make_unique<OverlayPermissions>([engine](std::function<void()> work) { engine->Post(std::move(work)); }));
+    if (_presetsPending) PlatformPresets::Apply(_options.settings);
+    _presetsPending = false;
 
     _ui = &UiSystem::Install(*_engine, _renderer.get());
     _ui->SetScreenSize(_options.width, _options.height);
@@ -265,6 +281,8 @@ void AppHost::TearDownApp() {
 bool AppHost::Relaunch(bool clearState) {
     TearDownApp();
     const bool prepared = PrepareDataFolder(clearState);
+    // An emptied data folder is a fresh install on the same device: the presets hold again.
+    if (clearState && prepared) _presetsPending = true;
     // The app comes back even after a refused clear, so a flow can still report on the screen it left.
     const bool built = BuildApp();
     return prepared && built;

@@ -100,6 +100,7 @@ private:
     TrackedHttp* _http = nullptr;
     uint64_t _framesBefore = 0;  // frames drawn by engines of earlier launches
     int _givenUpAt = -1;         // the open-request count a headless frame stopped waiting for
+    bool _presetsPending = true; // the command line's platform presets go into the data folder at the next build
     std::mutex _wakeMutex;
     std::condition_variable _wakeSignal;
     uint64_t _wakes = 0;           // answers queued so far

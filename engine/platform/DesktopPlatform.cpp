@@ -47,6 +47,11 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     // come in the same frames every run.
     Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(
         [&engine](std::function<void()> work) { engine.Post(std::move(work)); }, DesktopBundleCache::DiskWork::Inline));
+    Platform::Provide<velto::ShareSheet>(std::make_unique<TestShareSheet>());
+    Platform::Provide<velto::Toast>(std::make_unique<TestToast>());
+    Platform::Provide<velto::Packages>(std::make_unique<TestPackages>());
+    Platform::Provide<velto::Permissions>(std::make_unique<TestPermissions>(
+        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -56,5 +61,12 @@ ScriptedHttp& TestPlatform::Http() { return dynamic_cast<ScriptedHttp&>(Platform
 MemoryPrefs& TestPlatform::Prefs() { return dynamic_cast<MemoryPrefs&>(Platform::Prefs()); }
 
 TestAudio& TestPlatform::Audio() { return dynamic_cast<TestAudio&>(Platform::Audio()); }
+TestShareSheet& TestPlatform::ShareSheet() { return dynamic_cast<TestShareSheet&>(Platform::ShareSheet()); }
+
+TestToast& TestPlatform::Toast() { return dynamic_cast<TestToast&>(Platform::Toast()); }
+
+TestPackages& TestPlatform::Packages() { return dynamic_cast<TestPackages&>(Platform::Packages()); }
+
+TestPermissions& TestPlatform::Permissions() { return dynamic_cast<TestPermissions&>(Platform::Permissions()); }
 
 }  // namespace velto

@@ -9,6 +9,10 @@
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/ScriptedHttp.h"
 #include "engine/platform/TestAudio.h"
+#include "engine/platform/TestPackages.h"
+#include "engine/platform/TestPermissions.h"
+#include "engine/platform/TestShareSheet.h"
+#include "engine/platform/TestToast.h"
 
 namespace velto {
 
@@ -43,14 +47,19 @@ public:
 };
 
 // For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder`, audio on the virtual
-// clock (clips named by the test, or WAV files of `dataFolder`/assets/sounds), and the real content-package
-// cache on them (its disk work done on the main thread).
+// clock (clips named by the test, or WAV files of `dataFolder`/assets/sounds), the real content-package cache on
+// them (its disk work done on the main thread), a recording share sheet and toast, scripted installed apps and
+// permission answers.
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);
     static ScriptedHttp& Http();
     static MemoryPrefs& Prefs();
     static TestAudio& Audio();
+    static TestShareSheet& ShareSheet();
+    static TestToast& Toast();
+    static TestPackages& Packages();
+    static TestPermissions& Permissions();
 };
 
 }  // namespace velto

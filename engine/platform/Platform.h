@@ -17,8 +17,12 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Images.h"
+#include "engine/platform/Packages.h"
+#include "engine/platform/Permissions.h"
 #include "engine/platform/PlatformKind.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/platform/Toast.h"
 
 namespace velto {
 
@@ -30,6 +34,10 @@ public:
     static velto::Files& Files() { return Get<velto::Files>(); }
     static velto::Audio& Audio() { return Get<velto::Audio>(); }
     static velto::BundleCache& Bundles() { return Get<velto::BundleCache>(); }
+    static velto::ShareSheet& ShareSheet() { return Get<velto::ShareSheet>(); }
+    static velto::Toast& Toast() { return Get<velto::Toast>(); }
+    static velto::Packages& Packages() { return Get<velto::Packages>(); }
+    static velto::Permissions& Permissions() { return Get<velto::Permissions>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }

@@ -360,8 +360,22 @@ void EventSystem::HandleUp(int pointerId, Vector2 position, bool cancelled) {
     _pointers.erase(pointerId);
 }
 
+void EventSystem::TakeKeys(Node& owner, KeyTaker take) { _keyTakers.push_back({Ref<Node>(&owner), std::move(take)}); }
+
+bool EventSystem::KeyTakenAbove(Key key) {
+    std::erase_if(_keyTakers, [](const KeyTakerEntry& e) { return !e.owner; });
+    // A taker may close its owner or add another taker; work on a copy.
+    const std::vector<KeyTakerEntry> takers = _keyTakers;
+    for (auto it = takers.rbegin(); it != takers.rend(); ++it) {
+        Node* owner = it->owner.get();
+        if (owner && owner->ActiveInHierarchy() && it->take(key)) return true;
+    }
+    return false;
+}
+
 void EventSystem::HandleKeyDown(Key key, KeyModifiers modifiers) {
     if (!Contains(_keysHeld, key)) _keysHeld.push_back(key);
+    if (KeyTakenAbove(key)) return;
     bool taken = false;
     Execute<IKeyboardHandler>(_selected.get(), [&](IKeyboardHandler& h) { taken = h.OnKeyDown(key, modifiers) || taken; });
     if (!taken && !Contains(_keysDown, key)) _keysDown.push_back(key);

@@ -22,6 +22,7 @@
 // view's drags go to the enclosing one.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +97,13 @@ public:
     // The focused object wants typed text: the host turns the soft keyboard or IME on while this holds.
     bool TextInputActive() const;
 
+    // ---- Keys taken above the app
+    // While `owner` is alive and active, `take` sees each key press before the focused object and the app's
+    // polling, newest owner first; a press it returns true for reaches no one else. Sheets and dialogs the
+    // platform draws above the app use it, so Back closes them instead of the page below. Dropped with `owner`.
+    using KeyTaker = std::function<bool(Key key)>;
+    void TakeKeys(Node& owner, KeyTaker take);
+
     // ---- Polling state of the current frame (Input reads these)
     const std::vector<Touch>& Touches() const { return _touchList; }
     bool GetKeyDown(Key key) const;  // went down this frame (and no focused field took it)
@@ -133,6 +141,7 @@ private:
     void HandleMove(int pointerId, Vector2 position);
     void HandleUp(int pointerId, Vector2 position, bool cancelled);
     void HandleKeyDown(Key key, KeyModifiers modifiers);
+    bool KeyTakenAbove(Key key);
     void RetireTouches();
     void PublishTouches();
     TouchState* FindTouch(int pointerId);
@@ -146,6 +155,11 @@ private:
     std::vector<Key> _keysHeld, _keysDown, _keysUp;
     Vector2 _pointerPosition;
     Ref<Node> _selected;
+    struct KeyTakerEntry {
+        Ref<Node> owner;
+        KeyTaker take;
+    };
+    std::vector<KeyTakerEntry> _keyTakers;  // oldest first
 
     // The last tap, for multi-tap counting.
     double _lastTapTime = -1e9;

@@ -330,6 +330,64 @@ TEST_F(EventSystemTest, KeysAreDownForOneFrameAndAFocusedFieldCanTakeThem) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"select Field", "deselect Field"}));
 }
 
+TEST_F(EventSystemTest, KeysTakenAboveTheAppReachNeitherTheFocusNorPollingWhileTheirOwnerLives) {
+    Node* field = Panel(canvas, "Field", {170, 380, 200, 200});
+    field->AddComponent<KeyTaker>();
+    Tap(kCentre);
+    ASSERT_EQ(events->Selected(), field);
+
+    std::vector<std::string> seen;
+    Node* sheet = Panel(canvas, "Sheet", {0, 0, 10, 10});
+    Node* dialog = Panel(canvas, "Dialog", {0, 0, 10, 10});
+    events->TakeKeys(*sheet, [&](Key key) {
+        seen.push_back("sheet");
+        return key == Key::Escape || key == Key::Menu;
+    });
+    events->TakeKeys(*dialog, [&](Key key) {
+        seen.push_back("dialog");
+        return key == Key::Escape;
+    });
+
+    events->KeyDown(Key::Escape);
+    events->KeyDown(Key::Menu);
+    events->KeyDown(Key::Enter);
+    Step();
+    // The newest owner first; a key it leaves goes on to the older one, then to the app.
+    EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "dialog", "sheet", "dialog", "sheet"}));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Menu));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Enter));
+
+    // An inactive owner is skipped; a destroyed one is forgotten.
+    seen.clear();
+    dialog->SetActive(false);
+    Destroy(sheet);
+    events->KeyDown(Key::Menu);
+    Step();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(Input::GetKeyDown(Key::Menu));
+    dialog->SetActive(true);
+    events->KeyDown(Key::Escape);
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"dialog"}));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+}
+
+TEST_F(EventSystemTest, AKeyTakerMayCloseItsOwnerWhileTakingAKey) {
+    Node* sheet = Panel(canvas, "Sheet", {0, 0, 10, 10});
+    int closes = 0;
+    events->TakeKeys(*sheet, [&](Key) {
+        ++closes;
+        Destroy(sheet);
+        return true;
+    });
+    events->KeyDown(Key::Escape);
+    events->KeyDown(Key::Escape);
+    Step();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));  // the second press finds no sheet and reaches the app
+}
+
 TEST_F(EventSystemTest, LosingFocusCancelsPressesWithoutClicking) {
     Node* list = Panel(canvas, "List", {0, 0, kWidth, kHeight});
     list->AddComponent<Recorder>();
