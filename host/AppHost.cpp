@@ -20,9 +20,12 @@
 #include "engine/platform/SdlImages.h"
 #include "engine/platform/CurlHttp.h"
 #include "engine/platform/TestBrowser.h"
+#include "engine/platform/desktop/DesktopAppleSignIn.h"
+#include "engine/platform/desktop/DesktopFacebook.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/TrackedHttp.h"
+#include "host/demo/SocialDemo.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -170,7 +173,10 @@ bool AppHost::PrepareDataFolder(bool clearState) {
 }
 
 // Component types that only scene files name must be registered before a scene loads.
-void AppHost::RegisterTypes() { AppTypes::Register(); }
+void AppHost::RegisterTypes() {
+    AppTypes::Register();
+    TypeRegistry::Add(SocialDemo::StaticType());
+}
 
 bool AppHost::BuildApp() {
     RegisterTypes();
@@ -207,6 +213,15 @@ bool AppHost::BuildApp() {
     Platform::Provide<Memory>(std::make_unique<CallbackMemory>([renderer] { renderer->Collect(); }));
     Platform::Provide<Screenshots>(std::make_unique<DesktopScreenshots>(
         [renderer] { return renderer->Screenshot(); }, _dataFolder + "/gallery"));
+    // Facebook and Apple sign in through consent sheets over the demo backend's users; Sign in with Apple
+    // makes clients only where the platform kind has it (--platform ios).
+    const std::string socialDemo = AppSettings::Get(SOCIAL_DEMO_URL);
+    Platform::Provide<Facebook>(
+        std::make_unique<DesktopFacebook>(socialDemo, [this, engine](std::function<void()> work) {
+            engine->Post(std::move(work));
+            Wake();
+        }));
+    Platform::Provide<AppleSignIn>(std::make_unique<DesktopAppleSignIn>(socialDemo));
 
     _ui = &UiSystem::Install(*_engine, _renderer.get());
     _ui->SetScreenSize(_options.width, _options.height);

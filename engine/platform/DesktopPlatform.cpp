@@ -39,6 +39,9 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<Images>(std::make_unique<SdlImages>());
     Platform::Provide<velto::Prefs>(std::make_unique<MemoryPrefs>());
     Platform::Provide<velto::Http>(std::make_unique<ScriptedHttp>(std::make_shared<SdlImages>()));
+    Platform::Provide<velto::Facebook>(
+        std::make_unique<TestFacebook>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<velto::AppleSignIn>(std::make_unique<TestAppleSignIn>());
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -46,5 +49,9 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
 ScriptedHttp& TestPlatform::Http() { return dynamic_cast<ScriptedHttp&>(Platform::Http()); }
 
 MemoryPrefs& TestPlatform::Prefs() { return dynamic_cast<MemoryPrefs&>(Platform::Prefs()); }
+
+TestFacebook& TestPlatform::Facebook() { return dynamic_cast<TestFacebook&>(Platform::Facebook()); }
+
+TestAppleSignIn& TestPlatform::AppleSignIn() { return dynamic_cast<TestAppleSignIn&>(Platform::AppleSignIn()); }
 
 }  // namespace velto

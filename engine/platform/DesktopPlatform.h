@@ -8,6 +8,8 @@
 #include "engine/platform/CurlHttp.h"
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/ScriptedHttp.h"
+#include "engine/platform/TestAppleSignIn.h"
+#include "engine/platform/TestFacebook.h"
 
 namespace velto {
 
@@ -41,12 +43,15 @@ public:
     static PlatformScope Install(Engine& engine, DesktopPlatformOptions options = {});
 };
 
-// For tests: scripted HTTP, in-memory preferences, real pictures, and files in `dataFolder`.
+// For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder`, and scripted Facebook
+// and Sign in with Apple kits.
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);
     static ScriptedHttp& Http();
     static MemoryPrefs& Prefs();
+    static TestFacebook& Facebook();
+    static TestAppleSignIn& AppleSignIn();
 };
 
 }  // namespace velto

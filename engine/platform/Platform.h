@@ -12,6 +12,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/platform/AppleSignIn.h"
+#include "engine/platform/Facebook.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Images.h"
@@ -26,6 +28,8 @@ public:
     static velto::Images& Images() { return Get<velto::Images>(); }
     static velto::Prefs& Prefs() { return Get<velto::Prefs>(); }
     static velto::Files& Files() { return Get<velto::Files>(); }
+    static velto::Facebook& Facebook() { return Get<velto::Facebook>(); }
+    static velto::AppleSignIn& AppleSignIn() { return Get<velto::AppleSignIn>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }
