@@ -145,6 +145,7 @@ private:
         _profiles.clear();
         bool listed = false;  // a usable user, authorised or not
         const JsonNode list = Json::Parse(response.body)["profiles"];
+        if (!list.IsArray()) return ShowFailure("the user list is unreadable");
         for (int k = 0; k < list.Count(); ++k) {
             const JsonNode p = list[k];
             Profile profile{p["profile"].Value(),     p["user"].Value(),  p["given_name"].Value(),

@@ -130,6 +130,7 @@ void DesktopFacebook::OnProfiles(uint64_t attempt, const HttpResponse& response)
     if (attempt != _attempt || !_pending) return;
     if (!response.Ok()) return ShowFailure(response.error);
     const JsonNode list = Json::Parse(response.body)["profiles"];
+    if (!list.IsArray()) return ShowFailure("the user list is unreadable");
     for (int k = 0; k < list.Count(); ++k) {
         const JsonNode p = list[k];
         Profile profile{p["profile"].Value(), p["first_name"].Value(), p["last_name"].Value()};
