@@ -103,7 +103,7 @@ void DesktopFacebook::FetchDeferredAppLinkData(AppLinkCallback done) {
 
 void DesktopFacebook::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done) {
     const char* refusal = !_initialized ? "the Facebook SDK is not initialised"
-                          : _pending    ? "a Facebook login is already in progress"
+                          : _busy       ? "a Facebook login is already in progress"
                                         : nullptr;
     if (refusal) {
         Log::Warning(std::string("Facebook login: error (") + refusal + ")");
@@ -112,6 +112,7 @@ void DesktopFacebook::LogInWithReadPermissions(const std::vector<std::string>& p
         });
         return;
     }
+    _busy = true;
     _pending = std::move(done);
     _permissions = permissions;
     _profiles.clear();
@@ -127,7 +128,7 @@ void DesktopFacebook::LogInWithReadPermissions(const std::vector<std::string>& p
 }
 
 void DesktopFacebook::OnProfiles(uint64_t attempt, const HttpResponse& response) {
-    if (attempt != _attempt || !_pending) return;
+    if (attempt != _attempt || !_busy) return;
     if (!response.Ok()) return ShowFailure(response.error);
     const JsonNode list = Json::Parse(response.body)["profiles"];
     if (!list.IsArray()) return ShowFailure("the user list is unreadable");
@@ -164,7 +165,7 @@ void DesktopFacebook::OnProfiles(uint64_t attempt, const HttpResponse& response)
 }
 
 void DesktopFacebook::OnToken(uint64_t attempt, const HttpResponse& response) {
-    if (attempt != _attempt || !_pending) return;
+    if (attempt != _attempt || !_busy) return;
     if (!response.Ok()) return ShowFailure(response.error);
     const std::string token = Json::Parse(response.body)["access_token"].Value();
     if (!IsPlainKey(token, 512)) return ShowFailure("the login answer holds no access token");
@@ -182,6 +183,7 @@ void DesktopFacebook::ShowFailure(const std::string& why) {
 void DesktopFacebook::Finish(FacebookLoginResult result) {
     _sheet.Close();
     ++_attempt;  // answers still on their way belong to nobody now
+    _busy = false;
     LoginCallback done = std::move(_pending);
     _pending = nullptr;
     switch (result.outcome) {

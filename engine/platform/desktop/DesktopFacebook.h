@@ -59,6 +59,7 @@ private:
     ConsentSheet _sheet;
 
     // The login in progress, if any.
+    bool _busy = false;
     uint64_t _attempt = 0;  // answers of an earlier attempt are dropped
     LoginCallback _pending;
     std::vector<std::string> _permissions;

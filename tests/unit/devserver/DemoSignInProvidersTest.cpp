@@ -56,8 +56,12 @@ TEST_F(DemoProviders, ProfileListsNameEveryDemoUserAndKeepFacebookIdsOutOfTheShe
     ASSERT_EQ(appleUsers.size(), 2u);
     for (auto user : appleUsers)
         MatchesSchema(user,
-                      {{"profile", Kind::Str}, {"user", Kind::Str}, {"given_name", Kind::Str},
-                       {"family_name", Kind::Str}, {"email", Kind::Str}, {"is_private_email", Kind::Str}},
+                      {{"profile", Kind::Str},
+                       {"user", Kind::Str},
+                       {"given_name", Kind::Str},
+                       {"family_name", Kind::Str},
+                       {"email", Kind::Str},
+                       {"is_private_email", Kind::Str}},
                       "apple");
     EXPECT_EQ(Str(appleUsers.at(1).value(), "is_private_email"), "true");
     EXPECT_NE(Str(appleUsers.at(1).value(), "email").find("@privaterelay."), std::string::npos);
@@ -100,7 +104,9 @@ TEST_F(DemoProviders, EveryLoginGetsItsOwnTokenAndTheGraphRefusesOthers) {
         std::string fields, token;
         int code;
     } refusals[] = {
-        {"id", "", 2500}, {"id", "EAADforged", 190}, {"id,birthday", first, 100},
+        {"id", "", 2500},
+        {"id", "EAADforged", 190},
+        {"id,birthday", first, 100},
     };
     for (const auto& r : refusals) {
         auto res = Graph(r.fields, r.token);

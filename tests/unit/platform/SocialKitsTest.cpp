@@ -111,8 +111,8 @@ TEST_F(TestKits, FacebookAnswersInALaterFrameAndRecordsWhatWasAsked) {
     kit.LogInWithReadPermissions({"public_profile"}, record);
     Frame();
     EXPECT_EQ(logins, (std::vector<FacebookLoginResult::Outcome>{FacebookLoginResult::Outcome::LoggedIn,
-                                                                FacebookLoginResult::Outcome::Cancelled,
-                                                                FacebookLoginResult::Outcome::Error}));
+                                                                 FacebookLoginResult::Outcome::Cancelled,
+                                                                 FacebookLoginResult::Outcome::Error}));
     EXPECT_FALSE(kit.IsLoggedIn());
 }
 
@@ -163,8 +163,9 @@ TEST_F(TestKits, AppleClientsExistOnlyOnIPhonesAndAnswerWhenPumped) {
         [&](AppleCredential c) { seen.push_back("user " + c.user + " " + c.fullName.value().givenName); },
         [&](AppleSignInError e) { seen.push_back("error " + std::to_string(e.Code())); });
     kit.ScriptQuickLogin(AppleSignInError{AppleAuthorizationErrorCode::Canceled, "canceled"});
-    client->QuickLogin({}, [&](AppleCredential) { seen.push_back("quick user"); },
-                       [&](AppleSignInError e) { seen.push_back("quick error " + std::to_string(e.Code())); });
+    client->QuickLogin(
+        {}, [&](AppleCredential) { seen.push_back("quick user"); },
+        [&](AppleSignInError e) { seen.push_back("quick error " + std::to_string(e.Code())); });
     Frame();
     EXPECT_TRUE(seen.empty());  // nothing until the app pumps the client
     EXPECT_EQ(kit.Pending(), 2);

@@ -19,8 +19,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTransform.h"
 
 namespace velto::test {
 

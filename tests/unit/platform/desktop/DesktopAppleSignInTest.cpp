@@ -65,8 +65,9 @@ TEST_F(DesktopAppleSignInTest, TheNameAndEmailComeWithTheFirstAuthorisationOnly)
     ASSERT_NE(client, nullptr);
     Login();
     Pumped();
-    EXPECT_EQ(Buttons("SignInWithApple"), (std::vector<std::string>{"Continue as Ana Dela Rosa",
-                                                                    "Continue as Paolo Lim (Hide My Email)", "Cancel"}));
+    EXPECT_EQ(
+        Buttons("SignInWithApple"),
+        (std::vector<std::string>{"Continue as Ana Dela Rosa", "Continue as Paolo Lim (Hide My Email)", "Cancel"}));
     EXPECT_EQ(Message("SignInWithApple"), "Velto asks for your name and e-mail address.");
     ASSERT_TRUE(Tap("SignInWithApple", "Continue as Ana Dela Rosa"));
     engine.Step(1 / 60.0);
@@ -95,8 +96,8 @@ TEST_F(DesktopAppleSignInTest, TheNameAndEmailComeWithTheFirstAuthorisationOnly)
     EXPECT_EQ(later.email, "");
 
     // Neither the stored authorisations nor the log hold the identifier or the e-mail.
-    const auto stored = Platform::Files().ReadAll(Platform::Files().PersistentDataFolder() + "/" +
-                                                  DesktopAppleSignIn::AUTHORISED_FILE);
+    const auto stored =
+        Platform::Files().ReadAll(Platform::Files().PersistentDataFolder() + "/" + DesktopAppleSignIn::AUTHORISED_FILE);
     ASSERT_TRUE(stored);
     EXPECT_NE(stored->find("ana"), std::string::npos);
     EXPECT_EQ(stored->find("001842"), std::string::npos);
@@ -133,7 +134,8 @@ TEST_F(DesktopAppleSignInTest, CancelAndUnusableUserListsEndInAuthorisationError
         {.error = "Operation timed out"},
         {.body = ""},
         {.body = "{\"profiles\":"},
-        {.body = R"({"profiles":[{"profile":"ana","given_name":"Ana"},{"profile":"x/y","user":"1","given_name":"X"}]})"},
+        {.body =
+             R"({"profiles":[{"profile":"ana","given_name":"Ana"},{"profile":"x/y","user":"1","given_name":"X"}]})"},
     };
     for (const ScriptedHttp::Answer& answer : unusable) {
         outcomes.clear();

@@ -6,7 +6,8 @@ namespace velto::test {
 namespace {
 
 const std::string kProfiles = std::string(ConsentSheetFixture::BASE) + "facebook/profiles.json";
-const std::string kLoginMaria = std::string(ConsentSheetFixture::BASE) + "facebook/login?profile=maria&scope=public_profile,email";
+const std::string kLoginMaria =
+    std::string(ConsentSheetFixture::BASE) + "facebook/login?profile=maria&scope=public_profile,email";
 const std::string kGraphMe = std::string(ConsentSheetFixture::BASE) +
                              "facebook/graph/me?fields=id,email,first_name,last_name&access_token=EAADsecret42";
 const char* const kTwoUsers = R"({"profiles":[{"profile":"maria","first_name":"Maria","last_name":"Santos"},
