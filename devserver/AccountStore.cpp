@@ -287,6 +287,29 @@ std::string AccountStore::SignUp(const std::string& firstName, const std::string
     return "Success: your account has been created.";
 }
 
+bool AccountStore::SeedAccount(const std::string& firstName, const std::string& lastName, const std::string& email,
+                               const std::string& username, const std::string& password, bool social) {
+    if (!_db) return false;
+    std::lock_guard<std::mutex> lock(_mutex);
+    {
+        Statement taken(_db, "SELECT 1 FROM users WHERE username = ?");
+        taken.Bind(username);
+        if (taken.Step()) return true;
+    }
+    const int iterations = _iterations < kSeedIterations ? _iterations : kSeedIterations;
+    const std::vector<unsigned char> salt = RandomBytes(16);
+    const std::vector<unsigned char> hash = salt.empty() ? salt : HashPassword(password, salt, iterations);
+    if (hash.empty()) return false;
+    Statement insert(_db,
+                     "INSERT INTO users (username, email, first_name, last_name, social, salt, hash, iterations)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.Bind(username).Bind(email).Bind(firstName).Bind(lastName).Bind(int64_t{social ? 1 : 0});
+    insert.BindBlob(salt).BindBlob(hash).Bind(int64_t{iterations});
+    if (!insert.Run()) return false;
+    AddRaffleEntries(sqlite3_last_insert_rowid(_db), username);
+    return true;
+}
+
 // ---- profile
 
 std::string AccountStore::AccountDetails(const std::string& token) {

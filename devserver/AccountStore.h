@@ -38,7 +38,13 @@ public:
     std::string Contact(const std::string& name, const std::string& email, const std::string& message,
                         const std::string& contact);
 
+    // Creates a demo account unless its user name is taken already (so a kept database keeps it once).
+    // Its password is published with the demo, so it is hashed with kSeedIterations, keeping start-up quick.
+    bool SeedAccount(const std::string& firstName, const std::string& lastName, const std::string& email,
+                     const std::string& username, const std::string& password, bool social);
+
     static constexpr size_t kMaxValueBytes = 512;
+    static constexpr int kSeedIterations = 1000;
 
 private:
     bool Exec(const char* sql);

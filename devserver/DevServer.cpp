@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "devserver/AccountStore.h"
+#include "devserver/DemoSignInProviders.h"
 #include "devserver/MediaLibrary.h"
 #include "devserver/OverrideDirectory.h"
 #include "devserver/RequestLog.h"
@@ -91,6 +92,7 @@ struct DevServer::State {
     std::unique_ptr<SampleLeague> league;
     std::unique_ptr<MediaLibrary> media;
     std::unique_ptr<AccountStore> accounts;
+    DemoSignInProviders providers;
     OverrideDirectory overrides;
     httplib::Server server;
     socket_t listener = INVALID_SOCKET;
@@ -193,6 +195,20 @@ void DevServer::State::AddRoutes() {
     live(u + "contact.php", [&a, p](auto& r, auto&) {
         return Text(a.Contact(p(r, "name"), p(r, "email"), p(r, "message"), p(r, "contact")));
     });
+
+    // Demo sign-in providers behind the desktop's Facebook and Apple consent sheets.
+    DemoSignInProviders& social = providers;
+    auto reply = [](DemoSignInProviders::Reply r) {
+        return Answer{r.status, "application/json; charset=utf-8", std::move(r.body)};
+    };
+    doc("demo/facebook/profiles.json", [](auto&, auto&) { return Json(DemoSignInProviders::FacebookProfiles()); });
+    live("demo/facebook/login", [&social, p, reply](auto& r, auto&) {
+        return reply(social.FacebookLogin(p(r, "profile"), p(r, "scope")));
+    });
+    live("demo/facebook/graph/me", [&social, p, reply](auto& r, auto&) {
+        return reply(social.FacebookGraphMe(p(r, "fields"), p(r, "access_token")));
+    });
+    doc("demo/apple/profiles.json", [](auto&, auto&) { return Json(DemoSignInProviders::AppleProfiles()); });
 }
 
 // ---- request pipeline
@@ -377,6 +393,9 @@ int DevServer::Start(const DevServerOptions& options) {
         _error = "cannot open the account database " + dbPath + ": " + state->accounts->LastError();
         return -1;
     }
+    const DemoSignInProviders::Account seeded = DemoSignInProviders::SeededAccount();
+    state->accounts->SeedAccount(seeded.firstName, seeded.lastName, seeded.email, seeded.username, seeded.password,
+                                 true);
     state->league = std::make_unique<SampleLeague>(options.seed, LeagueSizes::Scaled(options.scale));
     state->media = std::make_unique<MediaLibrary>(*state->league, pictureDir);
     state->AddRoutes();

@@ -24,7 +24,8 @@ std::string Printable(const std::string& s) {
 }  // namespace
 
 bool IsMaskedKey(const std::string& key) {
-    return key == "password" || key == "old_password" || key == "new_password" || key == "token" || key == "uid";
+    return key == "password" || key == "old_password" || key == "new_password" || key == "token" || key == "uid" ||
+           key == "access_token";
 }
 
 std::string MaskedQuery(const std::multimap<std::string, std::string>& params) {

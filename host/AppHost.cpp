@@ -29,12 +29,15 @@
 #include "engine/platform/desktop/OverlayPermissions.h"
 #include "engine/platform/desktop/OverlayShareSheet.h"
 #include "engine/platform/desktop/OverlayToast.h"
+#include "engine/platform/desktop/DesktopAppleSignIn.h"
+#include "engine/platform/desktop/DesktopFacebook.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/PlatformPresets.h"
 #include "host/demo/SheetsDemo.h"
 #include "host/TrackedHttp.h"
 #include "host/demo/AudioDemo.h"
+#include "host/demo/SocialDemo.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -190,6 +193,7 @@ void AppHost::RegisterTypes() {
     AppTypes::Register();
     TypeRegistry::Add(AudioDemo::StaticType());
     TypeRegistry::Add(SheetsDemo::StaticType());
+    TypeRegistry::Add(SocialDemo::StaticType());
 }
 
 bool AppHost::BuildApp() {
@@ -249,6 +253,15 @@ bool AppHost::BuildApp() {
         std::make_unique<OverlayPermissions>([engine](std::function<void()> work) { engine->Post(std::move(work)); }));
     if (_presetsPending) PlatformPresets::Apply(_options.settings);
     _presetsPending = false;
+    // Facebook and Apple sign in through consent sheets over the demo backend's users; Sign in with Apple
+    // makes clients only where the platform kind has it (--platform ios).
+    const std::string socialDemo = AppSettings::Get(SOCIAL_DEMO_URL);
+    Platform::Provide<Facebook>(
+        std::make_unique<DesktopFacebook>(socialDemo, [this, engine](std::function<void()> work) {
+            engine->Post(std::move(work));
+            Wake();
+        }));
+    Platform::Provide<AppleSignIn>(std::make_unique<DesktopAppleSignIn>(socialDemo));
 
     _ui = &UiSystem::Install(*_engine, _renderer.get());
     _ui->SetScreenSize(_options.width, _options.height);

@@ -33,6 +33,8 @@ public:
     // Seconds of real time a headless frame waits for answers already on the network.
     static constexpr double NETWORK_WAIT_SECONDS = 10;
     static constexpr const char* DATA_MARKER = ".velto-data";
+    // The setting with the base address of the demo sign-in providers (Facebook, Apple).
+    static constexpr const char* SOCIAL_DEMO_URL = "SocialDemoUrl";
 
     explicit AppHost(HostOptions options);
     ~AppHost();

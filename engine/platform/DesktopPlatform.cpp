@@ -52,6 +52,9 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<velto::Packages>(std::make_unique<TestPackages>());
     Platform::Provide<velto::Permissions>(std::make_unique<TestPermissions>(
         [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<velto::Facebook>(
+        std::make_unique<TestFacebook>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<velto::AppleSignIn>(std::make_unique<TestAppleSignIn>());
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -68,5 +71,8 @@ TestToast& TestPlatform::Toast() { return dynamic_cast<TestToast&>(Platform::Toa
 TestPackages& TestPlatform::Packages() { return dynamic_cast<TestPackages&>(Platform::Packages()); }
 
 TestPermissions& TestPlatform::Permissions() { return dynamic_cast<TestPermissions&>(Platform::Permissions()); }
+TestFacebook& TestPlatform::Facebook() { return dynamic_cast<TestFacebook&>(Platform::Facebook()); }
+
+TestAppleSignIn& TestPlatform::AppleSignIn() { return dynamic_cast<TestAppleSignIn&>(Platform::AppleSignIn()); }
 
 }  // namespace velto

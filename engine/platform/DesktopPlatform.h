@@ -13,6 +13,8 @@
 #include "engine/platform/TestPermissions.h"
 #include "engine/platform/TestShareSheet.h"
 #include "engine/platform/TestToast.h"
+#include "engine/platform/TestAppleSignIn.h"
+#include "engine/platform/TestFacebook.h"
 
 namespace velto {
 
@@ -48,8 +50,8 @@ public:
 
 // For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder`, audio on the virtual
 // clock (clips named by the test, or WAV files of `dataFolder`/assets/sounds), the real content-package cache on
-// them (its disk work done on the main thread), a recording share sheet and toast, scripted installed apps and
-// permission answers.
+// them (its disk work done on the main thread), a recording share sheet and toast, scripted installed apps,
+// permission answers, and scripted Facebook and Sign in with Apple kits.
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);
@@ -60,6 +62,8 @@ public:
     static TestToast& Toast();
     static TestPackages& Packages();
     static TestPermissions& Permissions();
+    static TestFacebook& Facebook();
+    static TestAppleSignIn& AppleSignIn();
 };
 
 }  // namespace velto

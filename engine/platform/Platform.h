@@ -14,6 +14,8 @@
 
 #include "engine/platform/Audio.h"
 #include "engine/platform/BundleCache.h"
+#include "engine/platform/AppleSignIn.h"
+#include "engine/platform/Facebook.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Images.h"
@@ -38,6 +40,8 @@ public:
     static velto::Toast& Toast() { return Get<velto::Toast>(); }
     static velto::Packages& Packages() { return Get<velto::Packages>(); }
     static velto::Permissions& Permissions() { return Get<velto::Permissions>(); }
+    static velto::Facebook& Facebook() { return Get<velto::Facebook>(); }
+    static velto::AppleSignIn& AppleSignIn() { return Get<velto::AppleSignIn>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }

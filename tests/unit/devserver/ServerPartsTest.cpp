@@ -42,10 +42,10 @@ TEST(DevServerJson, EscapesEverythingJsonRequiresAndKeepsUtf8) {
 TEST(DevServerLog, MasksSecretsAndEscapesControlCharacters) {
     const std::multimap<std::string, std::string> params = {
         {"uname", "ana"}, {"password", "p&ss"}, {"old_password", "x"}, {"new_password", "y"},
-        {"token", "abc"}, {"uid", "device"},  {"message", "two\nlines"},
+        {"token", "abc"}, {"uid", "device"},  {"message", "two\nlines"}, {"access_token", "EAAD1"},
     };
     EXPECT_EQ(RequestLogLine("GET", "/scripts/x.php", params, 200, 4),
-              "GET /scripts/x.php?message=two\\x0Alines&new_password=***&old_password=***&password=***&token=***"
+              "GET /scripts/x.php?access_token=***&message=two\\x0Alines&new_password=***&old_password=***&password=***&token=***"
               "&uid=***&uname=ana 200 4ms");
     EXPECT_EQ(RequestLogLine("GET", "/a", {}, 404, 0), "GET /a 404 0ms");
 }
