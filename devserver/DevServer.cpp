@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "devserver/AccountStore.h"
+#include "devserver/JsonWriter.h"
 #include "devserver/MediaLibrary.h"
 #include "devserver/OverrideDirectory.h"
 #include "devserver/RequestLog.h"
@@ -34,6 +35,9 @@ namespace {
 
 Answer Json(std::string body) { return Answer{200, "application/json; charset=utf-8", std::move(body)}; }
 Answer Text(std::string body) { return Answer{200, "text/plain; charset=utf-8", std::move(body)}; }
+Answer JsonError(int status, const std::string& message) {
+    return Answer{status, "application/json; charset=utf-8", JsonWriter().BeginObject().Field("error", message).EndObject().Take()};
+}
 
 thread_local std::chrono::steady_clock::time_point tRequestStart;
 thread_local bool tDropped = false;
@@ -78,12 +82,14 @@ struct DevServer::State {
     struct RouteEntry {
         Route handler;
         bool cacheable;  // league documents never change while the server runs
+        std::string method = "GET";
     };
 
     DevServerOptions options;
     std::unique_ptr<SampleLeague> league;
     std::unique_ptr<MediaLibrary> media;
     std::unique_ptr<AccountStore> accounts;
+    std::unique_ptr<PushHub> push;
     OverrideDirectory overrides;
     httplib::Server server;
     std::unordered_map<std::string, RouteEntry> routes;
@@ -105,6 +111,7 @@ struct DevServer::State {
     }
 
     void AddRoutes();
+    void AddPushRoutes();
     void Handle(const httplib::Request& req, httplib::Response& res);
 };
 
@@ -185,6 +192,68 @@ void DevServer::State::AddRoutes() {
     live(u + "contact.php", [&a, p](auto& r, auto&) {
         return Text(a.Contact(p(r, "name"), p(r, "email"), p(r, "message"), p(r, "contact")));
     });
+
+    AddPushRoutes();
+}
+
+// The push service: the installations' routes, and the send route, which only this machine may use.
+void DevServer::State::AddPushRoutes() {
+    auto post = [this](const std::string& path, Route route) { routes[path] = {std::move(route), false, "POST"}; };
+    PushHub& hub = *push;
+    post("push/register", [&hub](auto&, auto&) {
+        const std::string token = hub.Register();
+        if (token.empty()) return JsonError(503, "no random source for a token");
+        return Json(JsonWriter().BeginObject().Field("token", token).EndObject().Take());
+    });
+    const auto topicRoute = [&hub](bool subscribe) {
+        return [&hub, subscribe](const httplib::Request& r, const LeagueDocuments&) {
+            const std::string topic = r.get_param_value("topic");
+            const std::string token = r.get_param_value("token");
+            switch (subscribe ? hub.Subscribe(token, topic) : hub.Unsubscribe(token, topic)) {
+                case PushHub::TopicResult::Done: break;
+                case PushHub::TopicResult::UnknownToken: return JsonError(404, "unknown token");
+                case PushHub::TopicResult::BadTopic: return JsonError(400, "not a valid topic name");
+                case PushHub::TopicResult::TooManyTopics:
+                    return JsonError(400, "more than " + std::to_string(hub.Limits().maxTopicsPerInstallation) + " topics");
+            }
+            return Json(JsonWriter().BeginObject().Field("topic", topic).EndObject().Take());
+        };
+    };
+    post("push/subscribe", topicRoute(true));
+    post("push/unsubscribe", topicRoute(false));
+    routes["push/poll"] = {[&hub](const httplib::Request& r, const LeagueDocuments&) {
+                               int64_t after = 0;
+                               const std::string afterText = r.get_param_value("after");
+                               if (!afterText.empty()) {
+                                   auto [ptr, ec] = std::from_chars(afterText.data(), afterText.data() + afterText.size(), after);
+                                   if (ec != std::errc() || ptr != afterText.data() + afterText.size() || after < 0)
+                                       return JsonError(400, "after wants a whole number from 0");
+                               }
+                               const int wait = IntParam(r, "wait", hub.Limits().maxHoldSeconds);
+                               if (wait < 0) return JsonError(400, "wait wants whole seconds from 0");
+                               PushHub::PollResult polled = hub.Poll(r.get_param_value("token"), after, wait);
+                               if (!polled.known) return JsonError(404, "unknown token");
+                               return Json(std::move(polled.json));
+                           },
+                           false};
+    post("push/send", [&hub](const httplib::Request& r, const LeagueDocuments&) {
+        // The peer's own address, not a header: a header says whatever the sender wants.
+        if (!DevServer::IsLoopbackPeer(r.remote_addr)) return JsonError(403, "messages are sent from this machine only");
+        PushOutgoing message;
+        message.topic = r.get_param_value("topic");
+        if (r.has_param("title")) message.title = r.get_param_value("title");
+        if (r.has_param("body")) message.body = r.get_param_value("body");
+        const size_t entries = r.get_param_value_count("data");
+        for (size_t i = 0; i < entries; ++i) {
+            const std::string entry = r.get_param_value("data", i);
+            const size_t equals = entry.find('=');
+            if (equals == std::string::npos) return JsonError(400, "data entries are KEY=VALUE");
+            message.data.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+        }
+        const PushHub::SendResult sent = hub.Send(message);
+        if (!sent.error.empty()) return JsonError(400, sent.error);
+        return Json(JsonWriter().BeginObject().Field("id", sent.messageId).Field("recipients", sent.recipients).EndObject().Take());
+    });
 }
 
 // ---- request pipeline
@@ -245,6 +314,12 @@ void DevServer::State::Handle(const httplib::Request& req, httplib::Response& re
     const std::string host = req.get_header_value("Host");
     const std::string base = HostHeaderIsPlain(host) ? "http://" + host + "/" : canonicalBase;
     auto route = routes.find(path);
+    if (route != routes.end() && route->second.method != req.method) {
+        res.status = 405;
+        res.set_header("Allow", route->second.method);
+        res.set_content("Method Not Allowed", "text/plain");
+        return;
+    }
     if (route != routes.end()) {
         const std::string key = base + "|" + req.target;
         if (route->second.cacheable) {
@@ -265,6 +340,12 @@ void DevServer::State::Handle(const httplib::Request& req, httplib::Response& re
         res.set_content(std::move(answer.body), answer.type);
         return;
     }
+    if (req.method != "GET") {
+        res.status = 405;
+        res.set_header("Allow", "GET");
+        res.set_content("Method Not Allowed", "text/plain");
+        return;
+    }
     if (auto file = media->Get(path)) {
         res.set_content(std::move(file->body), file->contentType);
         return;
@@ -281,6 +362,10 @@ DevServer::~DevServer() { Stop(); }
 
 bool DevServer::IsLoopback(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+bool DevServer::IsLoopbackPeer(const std::string& address) {
+    return address == "::1" || address.rfind("127.", 0) == 0 || address.rfind("::ffff:127.", 0) == 0;
 }
 
 bool DevServer::IsLive() const {
@@ -344,6 +429,7 @@ int DevServer::Start(const DevServerOptions& options) {
         _error = "cannot open the account database " + dbPath + ": " + state->accounts->LastError();
         return -1;
     }
+    state->push = std::make_unique<PushHub>(options.push);
     state->league = std::make_unique<SampleLeague>(options.seed, LeagueSizes::Scaled(options.scale));
     state->media = std::make_unique<MediaLibrary>(*state->league, pictureDir);
     state->AddRoutes();
@@ -362,10 +448,13 @@ int DevServer::Start(const DevServerOptions& options) {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get(".*", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
+    server.Post(".*", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
     server.set_logger([s](const httplib::Request& req, const httplib::Response& res) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                                tRequestStart).count();
-        std::string line = RequestLogLine(req.method, req.path, req.params, res.status, ms);
+        // A form's fields (a push message's texts) stay out of the log; queries are logged masked.
+        static const std::multimap<std::string, std::string> kNoParams;
+        std::string line = RequestLogLine(req.method, req.path, req.method == "GET" ? req.params : kNoParams, res.status, ms);
         if (tDropped) line += " (connection dropped)";
         s->Log(line);
     });
@@ -405,6 +494,7 @@ int DevServer::Start(const DevServerOptions& options) {
 void DevServer::Stop() {
     _stopping = true;
     if (_warmer.joinable()) _warmer.join();
+    if (_state) _state->push->Shutdown();  // held polls end now, so the workers can be joined
     if (_state) _state->server.stop();
     if (_thread.joinable()) _thread.join();
     _state.reset();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "devserver/LeagueDocuments.h"
+#include "devserver/PushHub.h"
 
 namespace velto::devserver {
 
@@ -25,6 +26,7 @@ struct DevServerOptions {
     LiveMode live = LiveMode::Auto;
     std::string appVersion = "0.1";      // the version document's "version"
     int passwordHashIterations = 210000;  // PBKDF2-HMAC-SHA256
+    PushLimits push;                      // the push service's caps (held polls, queue and message sizes)
     std::function<void(const std::string&)> logSink;  // one line per request; empty: standard error
 };
 
@@ -50,6 +52,8 @@ public:
     bool IsLive() const;
 
     static bool IsLoopback(const std::string& host);
+    // A connection's peer address on this machine ("127.x.y.z", "::1", or IPv4 loopback mapped into IPv6).
+    static bool IsLoopbackPeer(const std::string& address);
 
     struct State;  // routes, league, stores; defined in the source
 

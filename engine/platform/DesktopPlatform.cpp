@@ -39,6 +39,8 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<Images>(std::make_unique<SdlImages>());
     Platform::Provide<velto::Prefs>(std::make_unique<MemoryPrefs>());
     Platform::Provide<velto::Http>(std::make_unique<ScriptedHttp>(std::make_shared<SdlImages>()));
+    Platform::Provide<velto::Push>(
+        std::make_unique<TestPush>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -46,5 +48,7 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
 ScriptedHttp& TestPlatform::Http() { return dynamic_cast<ScriptedHttp&>(Platform::Http()); }
 
 MemoryPrefs& TestPlatform::Prefs() { return dynamic_cast<MemoryPrefs&>(Platform::Prefs()); }
+
+TestPush& TestPlatform::Push() { return dynamic_cast<TestPush&>(Platform::Push()); }
 
 }  // namespace velto

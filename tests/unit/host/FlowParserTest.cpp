@@ -89,7 +89,10 @@ name: everything
     EXPECT_FALSE(s[21].prefs[0].number);  // quoted: a text, even though it reads as a number
     EXPECT_EQ(s[21].prefs[0].text, "123");
     EXPECT_EQ(s[22].push.title, "Tip-off");
-    EXPECT_EQ(s[22].push.data.at("page"), "live");
+    ASSERT_EQ(s[22].push.data.size(), 1u);
+    EXPECT_EQ(s[22].push.data[0].first, "page");
+    EXPECT_EQ(s[22].push.data[0].second, "live");
+    EXPECT_FALSE(s[22].push.viaBackend);
     EXPECT_EQ(s[23].kind, StepKind::Focus);
     EXPECT_FALSE(s[23].flag);
     EXPECT_EQ(s[24].kind, StepKind::LaunchApp);
