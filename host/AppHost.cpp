@@ -26,6 +26,7 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/TrackedHttp.h"
+#include "host/demo/PushDemo.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -173,7 +174,10 @@ bool AppHost::PrepareDataFolder(bool clearState) {
 }
 
 // Component types that only scene files name must be registered before a scene loads.
-void AppHost::RegisterTypes() { AppTypes::Register(); }
+void AppHost::RegisterTypes() {
+    AppTypes::Register();
+    TypeRegistry::Add(PushDemo::StaticType());
+}
 
 bool AppHost::BuildApp() {
     RegisterTypes();

@@ -4,6 +4,7 @@
 #include "engine/platform/Utf8.h"
 #include "engine/platform/desktop/SystemOverlay.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 
@@ -38,22 +39,27 @@ void PushBanner::Dismiss() {
 Node* PushBanner::Show(const PushMessage& message) {
     Dismiss();
     const PushNotification shown = message.notification.value_or(PushNotification{});
-    Node* banner = SystemOverlay::Panel(&SystemOverlay::Layer(), NAME, SystemOverlay::SHEET);
+    // The banner's own colour shows as a thin shadow below the card.
+    Node* banner = SystemOverlay::Panel(&SystemOverlay::Layer(), NAME, SHADOW);
     SystemOverlay::Place(banner, {0, 1}, {1, 1}, {12, -12 - HEIGHT}, {-12, -12});
     banner->AddComponent<Mask>();  // whatever the texts do, they stay inside the banner
     banner->AddComponent<Button>()->OnClick().AddListener([banner] { SystemOverlay::Close(banner); });
+    Node* card = SystemOverlay::Panel(banner, "Card", SystemOverlay::SHEET);
+    SystemOverlay::Place(card, {0, 0}, {1, 1}, {0, 3}, {0, 0});
+    card->GetComponent<Image>()->SetRaycastTarget(false);
 
-    Node* stripe = SystemOverlay::Panel(banner, "Accent", SystemOverlay::ACCENT);
+    Node* stripe = SystemOverlay::Panel(card, "Accent", SystemOverlay::ACCENT);
     SystemOverlay::Place(stripe, {0, 0}, {0, 1}, {0, 0}, {6, 0});
-    Text* app = SystemOverlay::Label(banner, "App", "Velto", 15, SystemOverlay::MUTED);
+    stripe->GetComponent<Image>()->SetRaycastTarget(false);
+    Text* app = SystemOverlay::Label(card, "App", "Velto \xE2\x80\xA2 now", 15, SystemOverlay::MUTED);
     SystemOverlay::Place(app->GetNode(), {0, 1}, {1, 1}, {22, -32}, {-16, -8});
-    Text* title = SystemOverlay::Label(banner, "Title", Shorten(shown.title, TITLE_LETTERS), 20, SystemOverlay::INK);
+    Text* title = SystemOverlay::Label(card, "Title", Shorten(shown.title, TITLE_LETTERS), 20, SystemOverlay::INK);
     title->SetFontStyle(FontStyle::Bold);
     title->SetWrap(false);
     SystemOverlay::Place(title->GetNode(), {0, 1}, {1, 1}, {22, -62}, {-16, -34});
-    Text* body = SystemOverlay::Label(banner, "Body", Shorten(shown.body, BODY_LETTERS), 17, SystemOverlay::INK,
+    Text* body = SystemOverlay::Label(card, "Body", Shorten(shown.body, BODY_LETTERS), 17, SystemOverlay::INK,
                                       TextAnchor::UpperLeft);
-    SystemOverlay::Place(body->GetNode(), {0, 0}, {1, 1}, {22, 10}, {-16, -66});
+    SystemOverlay::Place(body->GetNode(), {0, 0}, {1, 1}, {22, 8}, {-16, -66});
 
     Destroy(banner, SHOW_SECONDS);
     return banner;

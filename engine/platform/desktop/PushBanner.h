@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/platform/Push.h"
 
 namespace velto {
@@ -18,6 +19,7 @@ public:
     static constexpr float HEIGHT = 132;
     static constexpr size_t TITLE_LETTERS = 60;
     static constexpr size_t BODY_LETTERS = 140;
+    static constexpr Color SHADOW = Color::FromRGBA8(0, 0, 0, 0x66);
 
     // Shows the message's notification part (empty texts when it has none) on the overlay layer.
     static Node* Show(const PushMessage& message);
