@@ -105,7 +105,10 @@ bool DesktopPush::ParsePollAnswer(std::string_view text, int64_t after, std::vec
                 message.data.emplace_back(entry["key"].Value(), PushLeafText(entry["value"]));
             }
         } else if (data.IsObject()) {  // a plain map keeps its written order too
-            for (int k = 0; k < data.Count(); ++k) message.data.emplace_back(data.KeyAt(k), PushLeafText(data[k]));
+            for (int k = 0; k < data.Count(); ++k) {
+                const std::string_view key = data.KeyAt(k);
+                message.data.emplace_back(std::string(key), PushLeafText(data[key]));
+            }
         }
         out.emplace_back(seq, std::move(message));
     }
