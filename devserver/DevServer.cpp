@@ -341,9 +341,8 @@ void DevServer::State::Handle(const httplib::Request& req, httplib::Response& re
         return;
     }
     if (req.method != "GET") {
-        res.status = 405;
-        res.set_header("Allow", "GET");
-        res.set_content("Method Not Allowed", "text/plain");
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
         return;
     }
     if (auto file = media->Get(path)) {
@@ -381,6 +380,8 @@ bool DevServer::IsLive() const {
     const int minutes = local.tm_hour * 60 + local.tm_min;
     return minutes >= 19 * 60 + 30 && minutes < 22 * 60;
 }
+
+PushHub* DevServer::Push() const { return _state ? _state->push.get() : nullptr; }
 
 bool DevServer::Running() const { return _state && _thread.joinable(); }
 

@@ -51,6 +51,9 @@ public:
     void SetLive(LiveMode mode) { _live.store(static_cast<int>(mode)); }
     bool IsLive() const;
 
+    // The push service of the running server (null when stopped), for tests that watch its held polls.
+    PushHub* Push() const;
+
     static bool IsLoopback(const std::string& host);
     // A connection's peer address on this machine ("127.x.y.z", "::1", or IPv4 loopback mapped into IPv6).
     static bool IsLoopbackPeer(const std::string& address);

@@ -142,6 +142,7 @@ PushHub::PollResult PushHub::Poll(const std::string& token, int64_t after, int w
         } else {
             ++_held;
             const uint64_t generation = ++installation->pollGeneration;
+            _queued.notify_all();  // an older poll of this installation, still held, ends now
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
             _queued.wait_until(lock, deadline, [&] {
                 return _stopping || installation->gone || installation->pollGeneration != generation ||

@@ -41,9 +41,10 @@ PushSendAnswer PushSender::Send(const std::string& serviceUrl, const PushOutgoin
     simdjson::dom::element doc;
     const bool parsed = parser.parse(result->body).get(doc) == simdjson::SUCCESS;
     if (result->status != 200) {
-        std::string_view reason;
-        if (!parsed || doc["error"].get(reason) != simdjson::SUCCESS) reason = result->body.substr(0, 200);
-        answer.error = "HTTP " + std::to_string(result->status) + ": " + std::string(reason);
+        std::string_view said;
+        const std::string reason = parsed && doc["error"].get(said) == simdjson::SUCCESS ? std::string(said)
+                                                                                      : result->body.substr(0, 200);
+        answer.error = "HTTP " + std::to_string(result->status) + ": " + reason;
         return answer;
     }
     std::string_view id;
