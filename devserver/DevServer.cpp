@@ -441,6 +441,9 @@ int DevServer::Start(const DevServerOptions& options) {
     // The app fetches many pictures at once over kept-alive connections; each holds a worker while idle,
     // so there are more workers than a phone opens connections, and idle ones are let go quickly.
     server.set_keep_alive_timeout(1);
+    // An answer's header and body go out as separate writes; without this the body waits for the client's
+    // delayed acknowledgement of the header (some 40 ms), which a push message held in a long poll would feel.
+    server.set_tcp_nodelay(true);
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };  // owned and deleted by the server
     State* s = state.get();
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {

@@ -54,12 +54,11 @@ public:
     using Numbered = std::pair<int64_t, PushMessage>;
     static bool ParsePollAnswer(std::string_view text, int64_t after, std::vector<Numbered>& out);
 
-    struct Worker;
-
 protected:
     void Activate() override;
 
 private:
+    struct Worker;  // the network thread and what it owns
     Future<PushResult> Request(const std::string& topic, bool subscribe);
 
     const DesktopPushOptions _options;
