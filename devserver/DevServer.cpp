@@ -21,6 +21,7 @@
 
 #include "devserver/AccountStore.h"
 #include "devserver/DemoSignInProviders.h"
+#include "devserver/JsonWriter.h"
 #include "devserver/MediaLibrary.h"
 #include "devserver/OverrideDirectory.h"
 #include "devserver/RequestLog.h"
@@ -42,6 +43,9 @@ namespace {
 
 Answer Json(std::string body) { return Answer{200, "application/json; charset=utf-8", std::move(body)}; }
 Answer Text(std::string body) { return Answer{200, "text/plain; charset=utf-8", std::move(body)}; }
+Answer JsonError(int status, const std::string& message) {
+    return Answer{status, "application/json; charset=utf-8", JsonWriter().BeginObject().Field("error", message).EndObject().Take()};
+}
 
 thread_local std::chrono::steady_clock::time_point tRequestStart;
 thread_local bool tDropped = false;
@@ -86,6 +90,7 @@ struct DevServer::State {
     struct RouteEntry {
         Route handler;
         bool cacheable;  // league documents never change while the server runs
+        std::string method = "GET";
     };
 
     DevServerOptions options;
@@ -93,6 +98,7 @@ struct DevServer::State {
     std::unique_ptr<MediaLibrary> media;
     std::unique_ptr<AccountStore> accounts;
     DemoSignInProviders providers;
+    std::unique_ptr<PushHub> push;
     OverrideDirectory overrides;
     httplib::Server server;
     socket_t listener = INVALID_SOCKET;
@@ -115,6 +121,7 @@ struct DevServer::State {
     }
 
     void AddRoutes();
+    void AddPushRoutes();
     void Handle(const httplib::Request& req, httplib::Response& res);
 };
 
@@ -209,6 +216,67 @@ void DevServer::State::AddRoutes() {
         return reply(social.FacebookGraphMe(p(r, "fields"), p(r, "access_token")));
     });
     doc("demo/apple/profiles.json", [](auto&, auto&) { return Json(DemoSignInProviders::AppleProfiles()); });
+    AddPushRoutes();
+}
+
+// The push service: the installations' routes, and the send route, which only this machine may use.
+void DevServer::State::AddPushRoutes() {
+    auto post = [this](const std::string& path, Route route) { routes[path] = {std::move(route), false, "POST"}; };
+    PushHub& hub = *push;
+    post("push/register", [&hub](auto&, auto&) {
+        const std::string token = hub.Register();
+        if (token.empty()) return JsonError(503, "no random source for a token");
+        return Json(JsonWriter().BeginObject().Field("token", token).EndObject().Take());
+    });
+    const auto topicRoute = [&hub](bool subscribe) {
+        return [&hub, subscribe](const httplib::Request& r, const LeagueDocuments&) {
+            const std::string topic = r.get_param_value("topic");
+            const std::string token = r.get_param_value("token");
+            switch (subscribe ? hub.Subscribe(token, topic) : hub.Unsubscribe(token, topic)) {
+                case PushHub::TopicResult::Done: break;
+                case PushHub::TopicResult::UnknownToken: return JsonError(404, "unknown token");
+                case PushHub::TopicResult::BadTopic: return JsonError(400, "not a valid topic name");
+                case PushHub::TopicResult::TooManyTopics:
+                    return JsonError(400, "more than " + std::to_string(hub.Limits().maxTopicsPerInstallation) + " topics");
+            }
+            return Json(JsonWriter().BeginObject().Field("topic", topic).EndObject().Take());
+        };
+    };
+    post("push/subscribe", topicRoute(true));
+    post("push/unsubscribe", topicRoute(false));
+    routes["push/poll"] = {[&hub](const httplib::Request& r, const LeagueDocuments&) {
+                               int64_t after = 0;
+                               const std::string afterText = r.get_param_value("after");
+                               if (!afterText.empty()) {
+                                   auto [ptr, ec] = std::from_chars(afterText.data(), afterText.data() + afterText.size(), after);
+                                   if (ec != std::errc() || ptr != afterText.data() + afterText.size() || after < 0)
+                                       return JsonError(400, "after wants a whole number from 0");
+                               }
+                               const int wait = IntParam(r, "wait", hub.Limits().maxHoldSeconds);
+                               if (wait < 0) return JsonError(400, "wait wants whole seconds from 0");
+                               PushHub::PollResult polled = hub.Poll(r.get_param_value("token"), after, wait);
+                               if (!polled.known) return JsonError(404, "unknown token");
+                               return Json(std::move(polled.json));
+                           },
+                           false};
+    post("push/send", [&hub](const httplib::Request& r, const LeagueDocuments&) {
+        // The peer's own address, not a header: a header says whatever the sender wants.
+        if (!DevServer::IsLoopbackPeer(r.remote_addr)) return JsonError(403, "messages are sent from this machine only");
+        PushOutgoing message;
+        message.topic = r.get_param_value("topic");
+        if (r.has_param("title")) message.title = r.get_param_value("title");
+        if (r.has_param("body")) message.body = r.get_param_value("body");
+        const size_t entries = r.get_param_value_count("data");
+        for (size_t i = 0; i < entries; ++i) {
+            const std::string entry = r.get_param_value("data", i);
+            const size_t equals = entry.find('=');
+            if (equals == std::string::npos) return JsonError(400, "data entries are KEY=VALUE");
+            message.data.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+        }
+        const PushHub::SendResult sent = hub.Send(message);
+        if (!sent.error.empty()) return JsonError(400, sent.error);
+        return Json(JsonWriter().BeginObject().Field("id", sent.messageId).Field("recipients", sent.recipients).EndObject().Take());
+    });
 }
 
 // ---- request pipeline
@@ -269,6 +337,12 @@ void DevServer::State::Handle(const httplib::Request& req, httplib::Response& re
     const std::string host = req.get_header_value("Host");
     const std::string base = HostHeaderIsPlain(host) ? "http://" + host + "/" : canonicalBase;
     auto route = routes.find(path);
+    if (route != routes.end() && route->second.method != req.method) {
+        res.status = 405;
+        res.set_header("Allow", route->second.method);
+        res.set_content("Method Not Allowed", "text/plain");
+        return;
+    }
     if (route != routes.end()) {
         const std::string key = base + "|" + req.target;
         if (route->second.cacheable) {
@@ -287,6 +361,11 @@ void DevServer::State::Handle(const httplib::Request& req, httplib::Response& re
         }
         res.status = answer.status;
         res.set_content(std::move(answer.body), answer.type);
+        return;
+    }
+    if (req.method != "GET") {
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
         return;
     }
     if (auto file = media->Get(path)) {
@@ -323,6 +402,10 @@ bool DevServer::IsLoopback(const std::string& host) {
     return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
+bool DevServer::IsLoopbackPeer(const std::string& address) {
+    return address == "::1" || address.rfind("127.", 0) == 0 || address.rfind("::ffff:127.", 0) == 0;
+}
+
 bool DevServer::IsLive() const {
     switch (static_cast<LiveMode>(_live.load())) {
         case LiveMode::On: return true;
@@ -336,6 +419,8 @@ bool DevServer::IsLive() const {
     const int minutes = local.tm_hour * 60 + local.tm_min;
     return minutes >= 19 * 60 + 30 && minutes < 22 * 60;
 }
+
+PushHub* DevServer::Push() const { return _state ? _state->push.get() : nullptr; }
 
 bool DevServer::Running() const { return _state && _thread.joinable(); }
 
@@ -396,6 +481,7 @@ int DevServer::Start(const DevServerOptions& options) {
     const DemoSignInProviders::Account seeded = DemoSignInProviders::SeededAccount();
     state->accounts->SeedAccount(seeded.firstName, seeded.lastName, seeded.email, seeded.username, seeded.password,
                                  true);
+    state->push = std::make_unique<PushHub>(options.push);
     state->league = std::make_unique<SampleLeague>(options.seed, LeagueSizes::Scaled(options.scale));
     state->media = std::make_unique<MediaLibrary>(*state->league, pictureDir);
     state->AddRoutes();
@@ -415,6 +501,9 @@ int DevServer::Start(const DevServerOptions& options) {
         httplib::default_socket_options(sock);
         s->listener = sock;
     });
+    // An answer's header and body go out as separate writes; without this the body waits for the client's
+    // delayed acknowledgement of the header (some 40 ms), which a push message held in a long poll would feel.
+    server.set_tcp_nodelay(true);
     State* s = state.get();
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         tRequestStart = std::chrono::steady_clock::now();
@@ -422,10 +511,13 @@ int DevServer::Start(const DevServerOptions& options) {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get(".*", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
+    server.Post(".*", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
     server.set_logger([s](const httplib::Request& req, const httplib::Response& res) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                                tRequestStart).count();
-        std::string line = RequestLogLine(req.method, req.path, req.params, res.status, ms);
+        // A form's fields (a push message's texts) stay out of the log; queries are logged masked.
+        static const std::multimap<std::string, std::string> kNoParams;
+        std::string line = RequestLogLine(req.method, req.path, req.method == "GET" ? req.params : kNoParams, res.status, ms);
         if (tDropped) line += " (connection dropped)";
         s->Log(line);
     });
@@ -467,6 +559,7 @@ int DevServer::Start(const DevServerOptions& options) {
 void DevServer::Stop() {
     _stopping = true;
     if (_warmer.joinable()) _warmer.join();
+    if (_state) _state->push->Shutdown();  // held polls end now, so the workers can be joined
     if (_state) _state->server.stop();
     if (_thread.joinable()) _thread.join();
     _state.reset();

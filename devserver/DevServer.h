@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "devserver/LeagueDocuments.h"
+#include "devserver/PushHub.h"
 
 namespace velto::devserver {
 
@@ -26,6 +27,7 @@ struct DevServerOptions {
     LiveMode live = LiveMode::Auto;
     std::string appVersion = "0.1";      // the version document's "version"
     int passwordHashIterations = 210000;  // PBKDF2-HMAC-SHA256
+    PushLimits push;                      // the push service's caps (held polls, queue and message sizes)
     std::function<void(const std::string&)> logSink;  // one line per request; empty: standard error
 };
 
@@ -52,10 +54,15 @@ public:
     void SetLive(LiveMode mode) { _live.store(static_cast<int>(mode)); }
     bool IsLive() const;
 
+    // The push service of the running server (null when stopped), for tests that watch its held polls.
+    PushHub* Push() const;
+
     // A loopback address by value (127.0.0.0/8, ::1, ::ffff:127.x.y.z, "localhost"); names are never looked up.
     static bool IsLoopback(const std::string& host);
     // The address to bind: a numeric address as given, "localhost" as 127.0.0.1, nothing for any other name.
     static std::optional<std::string> NumericHost(const std::string& host);
+    // A connection's peer address on this machine ("127.x.y.z", "::1", or IPv4 loopback mapped into IPv6).
+    static bool IsLoopbackPeer(const std::string& address);
 
     struct State;  // routes, league, stores; defined in the source
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "devserver/DevServer.h"
+#include "devserver/PushSender.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ void OnSignal(int) { gStop = 1; }
 const char* const kUsage =
     "usage: velto-devserver [--port N] [--host ADDR] [--allow-remote] [--data DIR] [--seed N]\n"
     "                       [--latency MS[+JITTER]] [--fail-rate P] [--override DIR] [--live on|off|auto]\n"
-    "                       [--scale K] [--app-version TEXT] [--hash-iterations N]\n";
+    "                       [--scale K] [--app-version TEXT] [--hash-iterations N]\n"
+    "       velto-devserver push --port N [--host ADDR] --topic T [--title T] [--body B] [--data KEY=VALUE]...\n";
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velto-devserver";
@@ -34,9 +36,62 @@ bool ParseInt(const std::string& text, long long lo, long long hi, long long& ou
     return true;
 }
 
+// `velto-devserver push ...`: one message through the send route of a backend that is already running.
+int SendPush(int argc, char** argv) {
+    using velto::devserver::PushSender;
+    std::string host = "127.0.0.1";
+    long long port = 0;
+    velto::devserver::PushOutgoing message;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        const bool hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[++i] : "";
+        bool ok = hasValue;
+        if (arg == "--port") {
+            ok = ok && ParseInt(value, 1, 65535, port);
+        } else if (arg == "--host") {
+            host = value;
+        } else if (arg == "--topic") {
+            message.topic = value;
+        } else if (arg == "--title") {
+            message.title = value;
+        } else if (arg == "--body") {
+            message.body = value;
+        } else if (arg == "--data") {
+            const size_t equals = value.find('=');
+            ok = ok && equals != std::string::npos && equals > 0;
+            if (ok) message.data.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::cerr << "velto-devserver push: bad or incomplete option " << arg << "\n" << kUsage;
+            return 2;
+        }
+    }
+    if (port == 0 || message.topic.empty()) {
+        std::cerr << "velto-devserver push: --port and --topic are needed\n" << kUsage;
+        return 2;
+    }
+    const velto::devserver::PushSendAnswer answer =
+        PushSender::Send(PushSender::ServiceUrl(host, static_cast<int>(port)), message);
+    if (!answer.Ok()) {
+        std::cerr << "velto-devserver push: " << answer.error << "\n";
+        return 1;
+    }
+    std::cout << "sent " << answer.messageId << " to " << answer.recipients << " installation(s) on " << message.topic
+              << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "push") return SendPush(argc, argv);
     using velto::devserver::DevServerOptions;
     using velto::devserver::LiveMode;
     DevServerOptions options;

@@ -13,11 +13,13 @@
 #include "app/league/NumberFormat.h"
 #include "app/shell/AppSettings.h"
 #include "devserver/DevServer.h"
+#include "devserver/PushSender.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopBrowser.h"
 #include "engine/platform/DesktopBundleCache.h"
 #include "engine/platform/DesktopFiles.h"
 #include "engine/platform/DesktopPackages.h"
+#include "engine/platform/DesktopPush.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Memory.h"
 #include "engine/platform/Platform.h"
@@ -31,6 +33,7 @@
 #include "engine/platform/desktop/OverlayToast.h"
 #include "engine/platform/desktop/DesktopAppleSignIn.h"
 #include "engine/platform/desktop/DesktopFacebook.h"
+#include "engine/platform/desktop/PushBanner.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/PlatformPresets.h"
@@ -38,6 +41,7 @@
 #include "host/TrackedHttp.h"
 #include "host/demo/AudioDemo.h"
 #include "host/demo/SocialDemo.h"
+#include "host/demo/PushDemo.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -194,6 +198,7 @@ void AppHost::RegisterTypes() {
     TypeRegistry::Add(AudioDemo::StaticType());
     TypeRegistry::Add(SheetsDemo::StaticType());
     TypeRegistry::Add(SocialDemo::StaticType());
+    TypeRegistry::Add(PushDemo::StaticType());
 }
 
 bool AppHost::BuildApp() {
@@ -224,6 +229,19 @@ bool AppHost::BuildApp() {
             Wake();
         },
         _window ? DesktopBundleCache::DiskWork::Background : DesktopBundleCache::DiskWork::Inline));
+    // Push messages come on a connection of their own, which headless frames never wait for; what the app does
+    // not show itself goes to the banner that stands in for the phone's tray.
+    DesktopPushOptions pushOptions;
+    pushOptions.serviceUrl = AppSettings::Get(PUSH_SERVICE_URL);
+    auto push = std::make_unique<DesktopPush>(
+        pushOptions,
+        [this, engine](std::function<void()> work) {
+            engine->Post(std::move(work));
+            Wake();
+        },
+        [](const PushMessage& message) { PushBanner::Show(message); });
+    _push = push.get();
+    Platform::Provide<velto::Push>(std::move(push));
 
     DeviceInfo info = DesktopDeviceInfo(_dataFolder);
     info.screenWidth = _options.width;
@@ -278,13 +296,15 @@ bool AppHost::BuildApp() {
 
 void AppHost::TearDownApp() {
     if (_ui) _framesBefore += _ui->FramesDrawn();
-    // HTTP and the package cache go first: their threads end, so nothing more is posted into the engine that
-    // is going.
+    // HTTP, the package cache and push go first: their threads end, so nothing more is posted into the engine
+    // that is going.
     if (_platform) {
         Platform::Take<velto::Http>().reset();
         Platform::Take<BundleCache>().reset();
+        Platform::Take<velto::Push>().reset();
     }
     _http = nullptr;
+    _push = nullptr;
     _input.reset();
     _ui = nullptr;
     _engine.reset();
@@ -303,21 +323,63 @@ bool AppHost::Relaunch(bool clearState) {
 
 uint64_t AppHost::FramesDrawn() const { return _framesBefore + (_ui ? _ui->FramesDrawn() : 0); }
 
+int AppHost::OpenRequests() const {
+    int open = _http ? static_cast<int>(_http->OnNetwork()) : 0;
+    if (_push) open += _push->PendingRequests();  // registration and topic requests, never the held poll
+    return open;
+}
+
 void AppHost::WaitForNetwork() {
     if (!_http) return;
-    auto open = static_cast<int>(_http->OnNetwork());
+    auto open = OpenRequests();
     if (open == 0 || open == _givenUpAt) {
         if (open == 0) _givenUpAt = -1;
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(NETWORK_WAIT_SECONDS);
-    while ((open = static_cast<int>(_http->OnNetwork())) > 0 && std::chrono::steady_clock::now() < deadline)
+    while ((open = OpenRequests()) > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (open > 0) {
         _givenUpAt = open;
         Log::Warning("velto: " + std::to_string(open) + " request(s) still unanswered after " +
                      std::to_string(static_cast<int>(NETWORK_WAIT_SECONDS)) + " s; the virtual clock goes on");
     }
+}
+
+bool AppHost::DeliverPush(const FlowPush& push, std::string& error) {
+    auto* client = Platform::Find<velto::Push>();
+    if (!client) {
+        error = "no push client is installed";
+        return false;
+    }
+    if (!push.viaBackend) {
+        PushMessage message;
+        if (push.title || push.body) message.notification = PushNotification{push.title.value_or(""), push.body.value_or("")};
+        message.data = push.data;
+        message.messageId = "flow-" + std::to_string(++_pushesDelivered);
+        client->Deliver(std::move(message));
+        return true;
+    }
+    if (!_push || client != static_cast<velto::Push*>(_push)) {
+        error = "push via backend needs the desktop push client";
+        return false;
+    }
+    const devserver::PushOutgoing outgoing{FLOW_PUSH_TOPIC, push.title, push.body, push.data};
+    const devserver::PushSendAnswer sent = devserver::PushSender::Send(AppSettings::Get(PUSH_SERVICE_URL), outgoing);
+    if (!sent.Ok()) {
+        error = "the backend's push service did not take the message: " + sent.error;
+        return false;
+    }
+    if (sent.recipients == 0) {
+        error = std::string("no installation is subscribed to ") + FLOW_PUSH_TOPIC + " at the backend (did the app subscribe?)";
+        return false;
+    }
+    if (!_push->WaitUntilReceived(sent.messageId, NETWORK_WAIT_SECONDS)) {
+        error = "the message did not come back from the backend within " +
+                std::to_string(static_cast<int>(NETWORK_WAIT_SECONDS)) + " s";
+        return false;
+    }
+    return true;
 }
 
 void AppHost::Wake() {

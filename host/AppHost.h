@@ -16,6 +16,7 @@
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/render/Renderer.h"
 #include "host/CommandLine.h"
+#include "host/Flow.h"
 #include "host/HostInput.h"
 
 struct SDL_Window;
@@ -24,6 +25,7 @@ namespace velto {
 
 class UiSystem;
 class TrackedHttp;
+class DesktopPush;
 namespace devserver {
 class DevServer;
 }
@@ -35,6 +37,9 @@ public:
     static constexpr const char* DATA_MARKER = ".velto-data";
     // The setting with the base address of the demo sign-in providers (Facebook, Apple).
     static constexpr const char* SOCIAL_DEMO_URL = "SocialDemoUrl";
+    // The setting with the push service's address, and the topic a flow's `push: {via: backend}` goes to.
+    static constexpr const char* PUSH_SERVICE_URL = "PushServiceUrl";
+    static constexpr const char* FLOW_PUSH_TOPIC = "mivoAll";
 
     explicit AppHost(HostOptions options);
     ~AppHost();
@@ -55,11 +60,17 @@ public:
     // are applied at once instead of a frame later. True when woken by an answer.
     bool WaitForWork(std::chrono::steady_clock::time_point until);
 
+    // A flow's `push` step: handed to the push client as if it came from the network, or with `viaBackend`
+    // sent through the backend's push service to the topic FLOW_PUSH_TOPIC and waited for (real time, bounded)
+    // until the client has it. False with `error` saying why.
+    bool DeliverPush(const FlowPush& push, std::string& error);
+
     Engine& GetEngine() { return *_engine; }
     Renderer& GetRenderer() { return *_renderer; }
     UiSystem& Ui() { return *_ui; }
     HostInput& Input() { return *_input; }
     TrackedHttp* Http() { return _http; }
+    DesktopPush* Push() { return _push; }
     const HostOptions& Options() const { return _options; }
     int Width() const { return _options.width; }
     int Height() const { return _options.height; }
@@ -84,6 +95,7 @@ private:
     bool BuildApp();
     void TearDownApp();
     void WaitForNetwork();
+    int OpenRequests() const;
     void Wake();  // network thread: an answer is queued for the main thread
 
     HostOptions _options;
@@ -100,6 +112,8 @@ private:
     std::unique_ptr<HostInput> _input;
     UiSystem* _ui = nullptr;
     TrackedHttp* _http = nullptr;
+    DesktopPush* _push = nullptr;
+    int _pushesDelivered = 0;
     uint64_t _framesBefore = 0;  // frames drawn by engines of earlier launches
     int _givenUpAt = -1;         // the open-request count a headless frame stopped waiting for
     bool _presetsPending = true; // the command line's platform presets go into the data folder at the next build

@@ -3,7 +3,6 @@
 // section, "---", then a list of steps), plus this app's own steps (wait, pressKey, dumpTree, setPref, push,
 // focus). FlowParser (FlowParser.h) reads and checks the whole flow before anything runs.
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,10 +41,12 @@ struct PrefAssignment {
     std::optional<int> number;  // an unquoted whole number is stored as an integer preference
 };
 
-struct PushMessage {
-    std::string title;
-    std::string body;
-    std::map<std::string, std::string> data;
+// A `push` step's message. Without a title and a body it is a data message; data keeps the flow's order.
+struct FlowPush {
+    std::optional<std::string> title;
+    std::optional<std::string> body;
+    std::vector<std::pair<std::string, std::string>> data;
+    bool viaBackend = false;  // sent through the backend's push service instead of handed to the client
 };
 
 struct Flow;
@@ -61,7 +62,7 @@ struct FlowStep {
     bool flag = false;
     bool optional = false;  // a tap or assertion that does not hold is logged instead of failing the run
     std::vector<PrefAssignment> prefs;
-    PushMessage push;
+    FlowPush push;
     std::shared_ptr<const Flow> subflow;
 
     // For messages: `tapOn "Standings" (line 4)`.

@@ -331,14 +331,27 @@ private:
             step.push.body = args.Scalar();
             return;
         }
-        if (!args.IsMap()) Fail(args, "push wants a text or a map with title, body and data");
-        RejectUnknownKeys(args, {"title", "body", "data"}, "push");
+        if (!args.IsMap()) Fail(args, "push wants a text or a map with title, body, data and via");
+        RejectUnknownKeys(args, {"title", "body", "data", "via"}, "push");
         if (args["title"]) step.push.title = ScalarText(args["title"], "push title");
         if (args["body"]) step.push.body = ScalarText(args["body"], "push body");
         if (const YAML::Node data = args["data"]) {
             if (!data.IsMap()) Fail(data, "push data wants a map of texts");
-            for (const auto& entry : data) step.push.data[entry.first.Scalar()] = ScalarText(entry.second, "push data value");
+            // yaml-cpp walks a map in the order it was written, and the message keeps that order.
+            for (const auto& entry : data) {
+                const std::string key = ScalarText(entry.first, "push data key");
+                for (const auto& [seen, unused] : step.push.data)
+                    if (seen == key) Fail(entry.first, "push data names '" + key + "' twice");
+                step.push.data.emplace_back(key, ScalarText(entry.second, "push data value"));
+            }
         }
+        if (const YAML::Node via = args["via"]) {
+            const std::string v = Lower(ScalarText(via, "push via"));
+            if (v != "backend" && v != "client") Fail(via, "push via wants backend or client");
+            step.push.viaBackend = v == "backend";
+        }
+        if (!step.push.title && !step.push.body && step.push.data.empty())
+            Fail(args, "push wants a title, a body or data");
     }
 
     std::string _folder;

@@ -32,7 +32,8 @@ public:
     virtual bool SaveScreenshot(const std::string& path) = 0;
     // Stops the app and starts it again, from empty preferences and files with `clearState`.
     virtual bool Relaunch(bool clearState, std::string& error) = 0;
-    virtual bool DeliverPush(const PushMessage& message, std::string& error) = 0;
+    // A `push` step: the message reaches the app's push client (through the backend with `viaBackend`).
+    virtual bool DeliverPush(const FlowPush& message, std::string& error) = 0;
     // The app asked to quit (its exit prompt): it is gone until the next launchApp.
     virtual bool AppQuit() { return false; }
 };

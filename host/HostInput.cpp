@@ -1,6 +1,7 @@
 #include "host/HostInput.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/EventSystem.h"
 
 namespace velto {
@@ -32,6 +33,8 @@ void HostInput::TextInput(const std::string& utf8) {
 
 void HostInput::Focus(bool gained) {
     if (!gained && _down) _down = false;  // losing focus cancels the touch
+    // A push notification that comes while the window is in the background goes to the tray, as on a phone.
+    if (auto* push = Platform::Find<velto::Push>()) push->SetInForeground(gained);
     _events.SetApplicationFocus(gained);
 }
 

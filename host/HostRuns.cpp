@@ -70,10 +70,7 @@ public:
 
     bool AppQuit() override { return _host.QuitRequested(); }
 
-    bool DeliverPush(const PushMessage&, std::string& error) override {
-        error = "this build has no push-message service to deliver through";
-        return false;
-    }
+    bool DeliverPush(const FlowPush& push, std::string& error) override { return _host.DeliverPush(push, error); }
 
 private:
     AppHost& _host;

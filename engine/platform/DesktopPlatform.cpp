@@ -55,6 +55,8 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<velto::Facebook>(
         std::make_unique<TestFacebook>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
     Platform::Provide<velto::AppleSignIn>(std::make_unique<TestAppleSignIn>());
+    Platform::Provide<velto::Push>(
+        std::make_unique<TestPush>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -74,5 +76,6 @@ TestPermissions& TestPlatform::Permissions() { return dynamic_cast<TestPermissio
 TestFacebook& TestPlatform::Facebook() { return dynamic_cast<TestFacebook&>(Platform::Facebook()); }
 
 TestAppleSignIn& TestPlatform::AppleSignIn() { return dynamic_cast<TestAppleSignIn&>(Platform::AppleSignIn()); }
+TestPush& TestPlatform::Push() { return dynamic_cast<TestPush&>(Platform::Push()); }
 
 }  // namespace velto

@@ -15,6 +15,7 @@
 #include "engine/platform/TestToast.h"
 #include "engine/platform/TestAppleSignIn.h"
 #include "engine/platform/TestFacebook.h"
+#include "engine/platform/TestPush.h"
 
 namespace velto {
 
@@ -51,7 +52,7 @@ public:
 // For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder`, audio on the virtual
 // clock (clips named by the test, or WAV files of `dataFolder`/assets/sounds), the real content-package cache on
 // them (its disk work done on the main thread), a recording share sheet and toast, scripted installed apps,
-// permission answers, and scripted Facebook and Sign in with Apple kits.
+// permission answers, scripted Facebook and Sign in with Apple kits, and the test push client.
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);
@@ -64,6 +65,7 @@ public:
     static TestPermissions& Permissions();
     static TestFacebook& Facebook();
     static TestAppleSignIn& AppleSignIn();
+    static TestPush& Push();
 };
 
 }  // namespace velto

@@ -25,6 +25,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/platform/Toast.h"
+#include "engine/platform/Push.h"
 
 namespace velto {
 
@@ -42,6 +43,7 @@ public:
     static velto::Permissions& Permissions() { return Get<velto::Permissions>(); }
     static velto::Facebook& Facebook() { return Get<velto::Facebook>(); }
     static velto::AppleSignIn& AppleSignIn() { return Get<velto::AppleSignIn>(); }
+    static velto::Push& Push() { return Get<velto::Push>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }

@@ -1,78 +1,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <simdjson.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/unit/devserver/DevServerFixture.h"
-
-extern char** environ;
+#include "tests/unit/devserver/DevServerProgram.h"
 
 namespace velto::devserver::testing {
 namespace {
-
-// The velto-devserver program with its standard output on a pipe.
-class Program {
-public:
-    explicit Program(std::vector<std::string> args) {
-        args.insert(args.begin(), VELTO_DEVSERVER_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        _out = out[0];
-    }
-    ~Program() {
-        if (_pid > 0 && !_exited) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-        if (_out >= 0) close(_out);
-    }
-
-    // The first line of standard output, waiting up to ten seconds.
-    std::string FirstLine() {
-        std::string line;
-        char c;
-        while (true) {
-            pollfd p{_out, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0 || read(_out, &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
-        return line;
-    }
-
-    // Exit status after an optional signal; -1 when it did not end normally.
-    int Finish(int signal = 0) {
-        if (_pid <= 0) return -1;
-        if (signal) kill(_pid, signal);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t _pid = -1;
-    int _out = -1;
-    bool _exited = false;
-};
 
 TEST(DevServerProgram, PortZeroPrintsTheBoundPortAndServesUntilTerminated) {
     TempFolder folder;
@@ -112,6 +50,50 @@ TEST(DevServerProgram, BadFlagsAndRefusedAddressesEndWithAnError) {
         EXPECT_EQ(program.FirstLine(), "") << c.args[0];
         EXPECT_EQ(program.Finish(), c.status) << c.args[0];
     }
+}
+
+TEST(DevServerProgram, PushSendsOneMessageThroughARunningBackend) {
+    TempFolder folder;
+    Program server({"--port", "0", "--data", folder.Path().string(), "--hash-iterations", "1000"});
+    const std::string line = server.FirstLine();
+    const int port = line.empty() ? 0 : std::stoi(line);
+    ASSERT_GT(port, 0) << line;
+    httplib::Client client("127.0.0.1", port);
+    auto registered = client.Post("/push/register");
+    ASSERT_TRUE(registered);
+    simdjson::dom::parser parser;
+    std::string_view token;
+    ASSERT_EQ(parser.parse(registered->body)["token"].get(token), simdjson::SUCCESS) << registered->body;
+    const std::string fan(token);
+    ASSERT_EQ(client.Post("/push/subscribe", httplib::Params{{"token", fan}, {"topic", "mivoAll"}})->status, 200);
+
+    Program push({"push", "--port", std::to_string(port), "--host", "127.0.0.1", "--topic", "mivoAll", "--title",
+                  "Tip-off", "--body", "Game 5", "--data", "zeta=1", "--data", "alpha=x=y"});
+    EXPECT_EQ(push.FirstLine(), "sent msg-1 to 1 installation(s) on mivoAll");
+    EXPECT_EQ(push.Finish(), 0);
+    auto polled = client.Get(("/push/poll?wait=0&token=" + fan).c_str());
+    ASSERT_TRUE(polled);
+    EXPECT_EQ(polled->body,
+              R"({"messages":[{"seq":1,"id":"msg-1","topic":"mivoAll","notification":{"title":"Tip-off","body":"Game 5"},)"
+              R"("data":[{"key":"zeta","value":"1"},{"key":"alpha","value":"x=y"}]}],"busy":false})");
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"push", "--topic", "mivoAll", "--title", "x"}, 2},                         // no port
+        {{"push", "--port", std::to_string(port), "--title", "x"}, 2},               // no topic
+        {{"push", "--port", std::to_string(port), "--topic", "mivoAll", "--data", "novalue"}, 2},
+        {{"push", "--port", std::to_string(port), "--topic", "mivoAll", "--title"}, 2},
+        {{"push", "--port", std::to_string(port), "--topic", "mivoAll"}, 1},          // the service refuses it
+        {{"push", "--port", "1", "--topic", "mivoAll", "--title", "x"}, 1},           // nobody listens
+    };
+    for (const auto& c : cases) {
+        Program bad(c.args);
+        EXPECT_EQ(bad.FirstLine(), "") << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(bad.Finish(), c.status) << c.args[1] << " " << c.args.back();
+    }
+    EXPECT_EQ(server.Finish(SIGTERM), 0);
 }
 
 }  // namespace

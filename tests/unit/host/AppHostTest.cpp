@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/DesktopBundleCache.h"
+#include "engine/platform/DesktopPush.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Memory.h"
@@ -184,6 +185,46 @@ TEST_F(AppHostTest, AMissingSceneFailsTheStartInsteadOfRunningBlank) {
     o.scene = "NoSuchScene";
     AppHost host(o);
     EXPECT_FALSE(host.Start());
+}
+
+TEST_F(AppHostTest, PushStepsReachTheAppDirectlyOrThroughTheEmbeddedBackendsPushService) {
+    HostOptions o = Options();
+    o.backendUrl.clear();
+    AppHost host(o);
+    ASSERT_TRUE(host.Start());
+    ASSERT_NE(host.Push(), nullptr);
+    EXPECT_EQ(&Platform::Push(), static_cast<Push*>(host.Push()));
+    EXPECT_EQ(AppSettings::Get(AppHost::PUSH_SERVICE_URL), host.BackendUrl() + "push/");
+
+    std::string error;
+    FlowPush viaBackend{"Final", "MNL 101 - CEB 99", {{"game", "5"}, {"round", "Finals"}}, true};
+    EXPECT_FALSE(host.DeliverPush(viaBackend, error));
+    EXPECT_EQ(error, "no installation is subscribed to mivoAll at the backend (did the app subscribe?)");
+
+    std::vector<std::string> seen;
+    bool subscribed = false;
+    PushListener tokens = Platform::Push().OnTokenReceived([&](const std::string&) {
+        Platform::Push().SubscribeAsync(AppHost::FLOW_PUSH_TOPIC).Then([&](const PushResult& r) { subscribed = r.Ok(); });
+    });
+    PushListener messages = Platform::Push().OnMessageReceived([&](const PushMessage& m) {
+        std::string line = m.notification ? m.notification->title : "(data)";
+        for (const auto& [key, value] : m.data) line += " " + key + "=" + value;
+        seen.push_back(line);
+    });
+    // Headless frames wait for the registration and the subscription as for the app's own requests.
+    host.Step(1 / 60.0);
+    host.Step(1 / 60.0);
+    EXPECT_TRUE(subscribed);
+
+    ASSERT_TRUE(host.DeliverPush(viaBackend, error)) << error;
+    ASSERT_TRUE(host.DeliverPush(FlowPush{std::nullopt, std::nullopt, {{"only", "data"}}, false}, error)) << error;
+    EXPECT_TRUE(seen.empty()) << "handed over for the next frame";
+    host.Step(1 / 60.0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Final game=5 round=Finals", "(data) only=data"}));
+
+    // A relaunch brings a new client: what the old one had registered is gone with it.
+    ASSERT_TRUE(host.Relaunch(false));
+    EXPECT_FALSE(messages.Connected());
 }
 
 }  // namespace

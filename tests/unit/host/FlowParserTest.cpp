@@ -89,11 +89,30 @@ name: everything
     EXPECT_FALSE(s[21].prefs[0].number);  // quoted: a text, even though it reads as a number
     EXPECT_EQ(s[21].prefs[0].text, "123");
     EXPECT_EQ(s[22].push.title, "Tip-off");
-    EXPECT_EQ(s[22].push.data.at("page"), "live");
+    ASSERT_EQ(s[22].push.data.size(), 1u);
+    EXPECT_EQ(s[22].push.data[0].first, "page");
+    EXPECT_EQ(s[22].push.data[0].second, "live");
+    EXPECT_FALSE(s[22].push.viaBackend);
     EXPECT_EQ(s[23].kind, StepKind::Focus);
     EXPECT_FALSE(s[23].flag);
     EXPECT_EQ(s[24].kind, StepKind::LaunchApp);
     EXPECT_FALSE(s[24].flag);
+}
+
+TEST(FlowParser, PushStepsKeepTheirDataInTheOrderWrittenAndSayHowTheyTravel) {
+    const FlowParseResult r = Parse(R"(- push: "Body only"
+- push: {data: {zeta: 1, alpha: "two", mid: x}, via: backend}
+- push: {title: "", via: client}
+)");
+    ASSERT_TRUE(r.Ok()) << r.error;
+    const auto& s = r.flow->steps;
+    EXPECT_FALSE(s[0].push.title);
+    EXPECT_EQ(s[0].push.body, "Body only");
+    EXPECT_FALSE(s[1].push.title || s[1].push.body) << "a data message";
+    EXPECT_EQ(s[1].push.data, (std::vector<std::pair<std::string, std::string>>{{"zeta", "1"}, {"alpha", "two"}, {"mid", "x"}}));
+    EXPECT_TRUE(s[1].push.viaBackend);
+    EXPECT_EQ(s[2].push.title, "");
+    EXPECT_FALSE(s[2].push.viaBackend);
 }
 
 TEST(FlowParser, AFlowWithoutConfigIsJustItsSteps) {
@@ -130,6 +149,12 @@ TEST(FlowParser, ErrorsNameTheFileTheLineAndTheProblem) {
         {"- runFlow: missing.yaml\n", "cannot read the flow file"},
         {"- tapOn: [unclosed\n", "test.yaml:"},
         {"a: 1\n---\n- back\n---\n- back\n", "optional config section"},
+        {"- push: {}\n", "push wants a title, a body or data"},
+        {"- push: {title: a, via: carrier}\n", "push via wants backend or client"},
+        {"- push: {title: a, topic: mivoAll}\n", "push has no option 'topic'"},
+        {"- push: {data: [a, b]}\n", "push data wants a map of texts"},
+        {"- push: {data: {a: 1, a: 2}}\n", "push data names 'a' twice"},
+        {"- push: {data: {a: {b: c}}}\n", "push data value wants a text"},
     };
     for (const auto& c : cases) {
         const FlowParseResult r = Parse(c.text);

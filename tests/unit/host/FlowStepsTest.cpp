@@ -108,8 +108,8 @@ public:
         return true;
     }
     bool AppQuit() override { return _engine->QuitRequested(); }
-    bool DeliverPush(const PushMessage& message, std::string&) override {
-        pushes.push_back(message.title + "|" + message.body);
+    bool DeliverPush(const FlowPush& message, std::string&) override {
+        pushes.push_back(message.title.value_or("") + "|" + message.body.value_or(""));
         return true;
     }
 
