@@ -23,6 +23,8 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/TrackedHttp.h"
+#include "host/demo/CelebrationDemo.h"
+#include "host/demo/CelebrationBall.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -170,7 +172,11 @@ bool AppHost::PrepareDataFolder(bool clearState) {
 }
 
 // Component types that only scene files name must be registered before a scene loads.
-void AppHost::RegisterTypes() { AppTypes::Register(); }
+void AppHost::RegisterTypes() {
+    AppTypes::Register();
+    TypeRegistry::Add(CelebrationDemo::StaticType());
+    TypeRegistry::Add(CelebrationBall::StaticType());
+}
 
 bool AppHost::BuildApp() {
     RegisterTypes();

@@ -30,7 +30,7 @@ ParticleSystem::ParticleSystem() { _raycastTarget = false; }
 // ---- Run ----------------------------------------------------------------------------------------------------
 
 void ParticleSystem::Play() {
-    if (_playing) return;
+    if (_playing && (_runTime < 0 || _emitting)) return;  // waiting or emitting: under way
     _playing = true;
     _emitting = false;
     _runTime = -std::max(0.f, _startDelay);

@@ -33,7 +33,8 @@ class ParticleSystem final : public Graphic {
 public:
     ParticleSystem();
 
-    // Starts a run (after the start delay); nothing changes while one is under way.
+    // Starts a run (after the start delay); nothing changes while one waits or emits. A run whose emission
+    // ended starts again, its particles flying on.
     void Play();
     // Ends the emission; live particles fly on until their lifetime ends.
     void Stop();

@@ -135,6 +135,30 @@ TEST_F(ParticleSystemTest, ParticlesDieAtTheEndOfTheirLifetimeAndTheRunEndsWithT
     EXPECT_FALSE(ps->IsAlive());
 }
 
+TEST_F(ParticleSystemTest, PlayRestartsARunWhoseEmissionEndedButNotOneUnderWay) {
+    ParticleSystem* ps = System();
+    ps->SetBursts({{0, 10, 1, 0}});
+    ps->SetDuration(0.5f);
+    ps->SetLooping(false);
+    ps->SetStartDelay(0.2f);
+    ps->Play();
+    Frames(6);  // 0.1 s into the delay
+    ps->SetStartDelay(0);
+    ps->Play();
+    EXPECT_EQ(ps->ParticleCount(), 0u) << "a second Play during the delay neither restarts nor hurries it";
+    EXPECT_GT(TimeToFirstParticle(ps, 1), 0.09);
+    ps->Play();
+    Frames(5);
+    EXPECT_EQ(ps->ParticleCount(), 10u) << "nor while emitting";
+
+    Frames(40);  // the emission is over, the particles fly on
+    ASSERT_FALSE(ps->IsEmitting());
+    ASSERT_TRUE(ps->IsPlaying());
+    ps->Play();
+    Frames(1);
+    EXPECT_EQ(ps->ParticleCount(), 20u) << "a new burst beside the old particles";
+}
+
 TEST_F(ParticleSystemTest, StopEndsTheEmissionAndKeepsLiveParticlesUntilTheyDie) {
     ParticleSystem* ps = System();
     ps->SetRateOverTime(60);
