@@ -153,7 +153,11 @@ void PhysicsWorld2D::OnFrameEnd() {
 }
 
 void PhysicsWorld2D::OnFixedUpdate(float step) {
-    if (_links.empty()) return;
+    // Only obstacles, or nothing simulated: there is nothing to move.
+    const bool anyMover = std::any_of(_links.begin(), _links.end(), [](const Link* link) {
+        return link->simulated && link->body->GetType() != b2_staticBody;
+    });
+    if (!anyMover) return;
     BeforeStep(step);
     _world->Step(step, _velocityIterations, _positionIterations);
     ++_steps;
