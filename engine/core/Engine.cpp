@@ -115,7 +115,13 @@ void Engine::SetFixedDeltaTime(double seconds) {
     _clock.fixedDeltaTime = static_cast<float>(seconds);
 }
 
-void Engine::SetMaxFixedTimePerFrame(double seconds) { _maxFixedTimePerFrame = seconds > 0 ? seconds : 0; }
+void Engine::SetMaxFixedTimePerFrame(double seconds) {
+    if (!(seconds > 0)) {
+        Log::Warning("Engine: a fixed-step budget of " + std::to_string(seconds) + " s a frame was refused");
+        return;
+    }
+    _maxFixedTimePerFrame = seconds;
+}
 
 void Engine::RunFixedSteps(double scaledSeconds) {
     _fixedAccumulator += std::min(scaledSeconds, _maxFixedTimePerFrame);

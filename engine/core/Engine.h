@@ -61,6 +61,7 @@ public:
     void SetFixedDeltaTime(double seconds);
     double FixedDeltaTime() const { return _fixedDeltaTime; }
     // At most this much of a frame's scaled time is spent in fixed steps (default 1/3 s); the rest is dropped.
+    // Refused (logged) unless above 0.
     void SetMaxFixedTimePerFrame(double seconds);
     double MaxFixedTimePerFrame() const { return _maxFixedTimePerFrame; }
     // Fixed steps run since the engine started.
