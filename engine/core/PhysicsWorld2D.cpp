@@ -57,7 +57,9 @@ Vector2 PhysicsWorld2D::Gravity() const { return FromBox2D(_world->GetGravity())
 
 void PhysicsWorld2D::SetGravity(Vector2 unitsPerSecondSquared) {
     _world->SetGravity(ToBox2D(unitsPerSecondSquared));
-    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) b->SetAwake(b->GetType() == b2_dynamicBody);
+    // Resting bodies would not notice the new pull.
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
 }
 
 void PhysicsWorld2D::SetIterations(int velocityIterations, int positionIterations) {

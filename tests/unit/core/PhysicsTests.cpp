@@ -176,6 +176,12 @@ TEST_F(Physics2D, ABallComesToRestOnAFloorAndThenCostsNoFrames) {
     engine->ClearChanged();
     Steps(10);
     EXPECT_FALSE(engine->Changed()) << "a resting body moves no node";
+
+    // A new gravity wakes it: pulled upwards, it leaves the floor.
+    PhysicsWorld2D::Of(*engine).SetGravity({0, physics::STANDARD_GRAVITY});
+    Steps(10);
+    EXPECT_FALSE(ball->IsSleeping());
+    EXPECT_GT(WorldOf(ball->GetNode()).y, 80);
 }
 
 TEST_F(Physics2D, BouncinessSetsHowHighABallComesBack) {
