@@ -31,13 +31,18 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960, kBalls = 12, kParticles = 200;
 constexpr double kFrame = 1.0 / 50;  // one fixed step a frame
 
-// Spins its ball at every physics step, as the celebration's balls do.
+// Spins its ball at every physics step, as the celebration's balls do, and throws it up again once it has
+// nearly stopped, so long runs keep the load of balls in flight.
 class BenchSpinner : public Component {
 public:
     float multiplier = 45;  // newton-metres per second of step, signed by the turn
 
 protected:
-    void FixedUpdate() override { GetComponent<Rigidbody2D>()->AddTorque(multiplier * Time::DeltaTime()); }
+    void FixedUpdate() override {
+        auto* body = GetComponent<Rigidbody2D>();
+        body->AddTorque(multiplier * Time::DeltaTime());
+        if (body->Velocity().Length() < 50) body->SetVelocity({Random::Range(-400.f, 400.f), 1500});
+    }
     VELTO_COMPONENT(BenchSpinner, Component);
 };
 
