@@ -188,9 +188,10 @@ void PhysicsWorld2D::BeforeStep(float step) {
     for (size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->Refresh();
     for (Rigidbody2D* mover : _moves) {
         b2Body* body = mover->Body();
-        if (!body || !body->IsEnabled()) continue;
+        if (!body) continue;
         const b2Vec2& v = body->GetLinearVelocity();
-        mover->_velocityBeforeMove = {v.x, v.y};
+        mover->_velocityBeforeMove = {v.x, v.y};  // given back after the step
+        if (!body->IsEnabled()) continue;
         const b2Vec2 target = ToBox2D(mover->_moveTarget);
         body->SetLinearVelocity({(target.x - body->GetPosition().x) / step, (target.y - body->GetPosition().y) / step});
     }
@@ -207,10 +208,8 @@ void PhysicsWorld2D::AfterStep() {
             continue;  // resting: the node stays as it is
         MoveNodeToBody(*link);
     }
-    for (Rigidbody2D* mover : _moves) {
-        mover->_moving = false;
+    for (Rigidbody2D* mover : _moves)
         if (b2Body* body = mover->Body()) body->SetLinearVelocity({mover->_velocityBeforeMove.x, mover->_velocityBeforeMove.y});
-    }
     _moves.clear();
 }
 

@@ -205,7 +205,6 @@ void Rigidbody2D::MovePosition(Vector2 position) {
         SetPosition(position);
         return;
     }
-    _moving = true;
     _moveTarget = position;
     _link.world->AddMove(*this);
 }

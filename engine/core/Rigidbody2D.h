@@ -93,7 +93,6 @@ private:
     float _angularVelocity = 0;
 
     PhysicsWorld2D::Link _link;
-    bool _moving = false;
     Vector2 _moveTarget;        // layout units
     Vector2 _velocityBeforeMove;  // metres per second
 
