@@ -42,6 +42,8 @@
 #include "host/demo/AudioDemo.h"
 #include "host/demo/SocialDemo.h"
 #include "host/demo/PushDemo.h"
+#include "host/demo/CelebrationDemo.h"
+#include "host/demo/CelebrationBall.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -199,6 +201,8 @@ void AppHost::RegisterTypes() {
     TypeRegistry::Add(SheetsDemo::StaticType());
     TypeRegistry::Add(SocialDemo::StaticType());
     TypeRegistry::Add(PushDemo::StaticType());
+    TypeRegistry::Add(CelebrationDemo::StaticType());
+    TypeRegistry::Add(CelebrationBall::StaticType());
 }
 
 bool AppHost::BuildApp() {

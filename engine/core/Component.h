@@ -4,8 +4,12 @@
 //
 // Events: Awake (once, when the object is first active in a live scene, even when the component is
 // disabled), OnEnable / OnDisable (each time "active and enabled" changes), Start (once, before the first
-// Update after the first OnEnable), Update and LateUpdate (each frame while active and enabled), OnDestroy
-// (once, when destroyed after Awake), OnApplicationFocus.
+// Update after the first OnEnable), FixedUpdate (at every fixed step while active and enabled, after Start),
+// Update and LateUpdate (each frame while active and enabled), OnDestroy (once, when destroyed after Awake),
+// OnApplicationFocus.
+//
+// FixedUpdate reaches only classes that override it and carry VELTO_COMPONENT: the table tells the engine
+// which ones do, so components without it cost nothing at fixed steps.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +42,8 @@ public:
 
     static const TypeInfo& StaticType();
     virtual const TypeInfo& Type() const;
+    // The class overrides FixedUpdate (VELTO_COMPONENT answers for its class).
+    virtual bool ReceivesFixedUpdate() const { return false; }
 
     // Same as on the node (defined in Node.h).
     template <class T>
@@ -75,6 +81,7 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    virtual void FixedUpdate() {}  // Time::DeltaTime() reads the fixed step here
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
@@ -101,6 +108,7 @@ private:
     bool _startQueued = false;
     size_t _runSlot = kNoSlot;
     size_t _startSlot = kNoSlot;
+    size_t _fixedSlot = kNoSlot;
     std::vector<detail::RoutineTask*> _routines;
     uint32_t _timerCount = 0;
 };

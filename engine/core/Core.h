@@ -2,6 +2,8 @@
 // Everything of the engine core in one include.
 
 #include "engine/core/Argument.h"
+#include "engine/core/BoxCollider2D.h"
+#include "engine/core/CircleCollider2D.h"
 #include "engine/core/ColorFade.h"
 #include "engine/core/Component.h"
 #include "engine/core/Easing.h"
@@ -14,10 +16,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/MethodBinding.h"
 #include "engine/core/Node.h"
+#include "engine/core/PhysicsUnits.h"
+#include "engine/core/PhysicsWorld2D.h"
 #include "engine/core/Random.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Rigidbody2D.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"

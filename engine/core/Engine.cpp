@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <new>
-
+#include <string>
 
 #include "engine/core/ColorFade.h"
-#include "engine/core/Log.h"
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/TweenRunner.h"
 
@@ -19,6 +19,9 @@ std::vector<Engine*>& LiveEngines() {
     return engines;
 }
 Engine* g_current = nullptr;
+
+// Shorter steps would let one frame run millions of them.
+constexpr double kMinFixedDeltaTime = 1e-4;
 
 }  // namespace
 
@@ -96,6 +99,7 @@ void Engine::Step(double seconds) {
     _routines.Step(_clock.now, _clock.unscaledNow);
 
     RunStarts();
+    RunFixedSteps(seconds * _clock.timeScale);
     RunUpdates(false);
 
     if (_tweens->Count()) _tweens->Step(_clock.deltaTime, _clock.frameCount);
@@ -109,6 +113,54 @@ void Engine::Step(double seconds) {
     FreeDestroyed();
 }
 
+void Engine::SetFixedDeltaTime(double seconds) {
+    if (!(seconds >= kMinFixedDeltaTime)) {
+        Log::Warning("Engine: a fixed step of " + std::to_string(seconds) + " s was refused; it stays " +
+                     std::to_string(_fixedDeltaTime) + " s");
+        return;
+    }
+    _fixedDeltaTime = seconds;
+    _clock.fixedDeltaTime = static_cast<float>(seconds);
+}
+
+void Engine::SetMaxFixedTimePerFrame(double seconds) {
+    if (!(seconds > 0)) {
+        Log::Warning("Engine: a fixed-step budget of " + std::to_string(seconds) + " s a frame was refused");
+        return;
+    }
+    _maxFixedTimePerFrame = seconds;
+}
+
+void Engine::RunFixedSteps(double scaledSeconds) {
+    _fixedAccumulator += std::min(scaledSeconds, _maxFixedTimePerFrame);
+    int steps = 0;
+    // The slack lets fifty 1/50 s frames make exactly fifty steps despite rounding.
+    while (_fixedAccumulator + TIME_SLACK >= _fixedDeltaTime) {
+        _fixedAccumulator -= _fixedDeltaTime;
+        ++steps;
+    }
+    if (_fixedAccumulator < 0) _fixedAccumulator = 0;
+    if (steps == 0) return;
+    _fixedStepCount += static_cast<uint64_t>(steps);
+
+    const float frameDelta = _clock.deltaTime;
+    _clock.deltaTime = static_cast<float>(_fixedDeltaTime);
+    for (int step = 0; step < steps; ++step) {
+        if (!_fixed.empty()) {
+            _fixedUpdating = true;
+            const size_t n = _fixed.size();
+            for (size_t i = 0; i < n; ++i) {
+                Component* c = _fixed[i];
+                if (c && c->_started) c->FixedUpdate();
+            }
+            _fixedUpdating = false;
+            CompactFixed();
+        }
+        for (auto& system : _systems) system->OnFixedUpdate(static_cast<float>(_fixedDeltaTime));
+    }
+    _clock.deltaTime = frameDelta;
+}
+
 void Engine::SetApplicationFocus(bool focused) {
     const size_t n = _running.size();
     for (size_t i = 0; i < n; ++i)
@@ -118,6 +170,10 @@ void Engine::SetApplicationFocus(bool focused) {
 
 size_t Engine::RunningComponentCount() const {
     return static_cast<size_t>(std::count_if(_running.begin(), _running.end(), [](Component* c) { return c; }));
+}
+
+size_t Engine::FixedComponentCount() const {
+    return static_cast<size_t>(std::count_if(_fixed.begin(), _fixed.end(), [](Component* c) { return c; }));
 }
 
 // ---- Component lifecycle ----------------------------------------------------------------------------------
@@ -149,9 +205,18 @@ void Engine::Reconcile(Component& c) {
 void Engine::AddRunning(Component& c) {
     c._runSlot = _running.size();
     _running.push_back(&c);
+    if (c.ReceivesFixedUpdate()) {
+        c._fixedSlot = _fixed.size();
+        _fixed.push_back(&c);
+    }
 }
 
 void Engine::RemoveRunning(Component& c) {
+    if (c._fixedSlot != Component::kNoSlot) {
+        if (c._fixedSlot < _fixed.size() && _fixed[c._fixedSlot] == &c) _fixed[c._fixedSlot] = nullptr;
+        c._fixedSlot = Component::kNoSlot;
+        _fixedDirty = true;
+    }
     if (c._runSlot == Component::kNoSlot) return;
     if (c._runSlot < _running.size() && _running[c._runSlot] == &c) _running[c._runSlot] = nullptr;
     c._runSlot = Component::kNoSlot;
@@ -216,6 +281,7 @@ void Engine::RunUpdates(bool late) {
     }
     _updating = false;
     CompactRunning();
+    CompactFixed();
 }
 
 void Engine::CompactRunning() {
@@ -229,6 +295,19 @@ void Engine::CompactRunning() {
     }
     _running.resize(w);
     _runningDirty = false;
+}
+
+void Engine::CompactFixed() {
+    if (!_fixedDirty || _fixedUpdating) return;
+    size_t w = 0;
+    for (size_t r = 0; r < _fixed.size(); ++r) {
+        Component* c = _fixed[r];
+        if (!c) continue;
+        c->_fixedSlot = w;
+        _fixed[w++] = c;
+    }
+    _fixed.resize(w);
+    _fixedDirty = false;
 }
 
 void Engine::RunDelayedDestroys() {

@@ -4,8 +4,13 @@
 // object with its OnDisable / OnDestroy events, so services can clear their static instances there.
 //
 // Frame: main-thread queue, pending scene loads, OnFrameStart (input) -> delayed destroys and timers ->
-// routines -> Start of new components, Update -> tweens and colour fades -> LateUpdate -> OnLayout ->
-// OnRender -> OnFrameEnd -> destroyed objects freed.
+// routines -> Start of new components -> fixed steps -> Update -> tweens and colour fades -> LateUpdate ->
+// OnLayout -> OnRender -> OnFrameEnd -> destroyed objects freed.
+//
+// Fixed steps: scaled time collects in an accumulator and is spent in steps of FixedDeltaTime (1/50 s unless
+// set), 0..n per frame; each step runs FixedUpdate of the components that have one, then every system's
+// OnFixedUpdate (physics). A frame counts at most MaxFixedTimePerFrame of time, so one long frame cannot make
+// the next ones slower and slower.
 
 #include <chrono>
 #include <functional>
@@ -52,6 +57,16 @@ public:
     RoutineScheduler& Routines() { return _routines; }
     TimerQueue& Timers() { return _timers; }
 
+    // The fixed step in scaled seconds (refused, with a log line, below 0.1 ms).
+    void SetFixedDeltaTime(double seconds);
+    double FixedDeltaTime() const { return _fixedDeltaTime; }
+    // At most this much of a frame's scaled time is spent in fixed steps (default 1/3 s); the rest is dropped.
+    // Refused (logged) unless above 0.
+    void SetMaxFixedTimePerFrame(double seconds);
+    double MaxFixedTimePerFrame() const { return _maxFixedTimePerFrame; }
+    // Fixed steps run since the engine started.
+    uint64_t FixedStepCount() const { return _fixedStepCount; }
+
     // Systems of other layers, stepped in the order added. The engine owns them.
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {
@@ -82,6 +97,8 @@ public:
 
     // Number of components receiving Update (for diagnostics and benchmarks).
     size_t RunningComponentCount() const;
+    // Number of components receiving FixedUpdate.
+    size_t FixedComponentCount() const;
 
 private:
     friend class Node;
@@ -109,8 +126,10 @@ private:
     void NotifyHierarchyChanged(Node& node);
 
     void RunStarts();
+    void RunFixedSteps(double scaledSeconds);
     void RunUpdates(bool late);
     void CompactRunning();
+    void CompactFixed();
     void RunDelayedDestroys();
     void RunFades(float unscaledDelta);
     void FreeDestroyed();
@@ -140,6 +159,13 @@ private:
     std::vector<Component*> _running;  // receive Update / LateUpdate; null slots are compacted
     bool _runningDirty = false;
     bool _updating = false;
+    std::vector<Component*> _fixed;  // the running ones that override FixedUpdate; null slots are compacted
+    bool _fixedDirty = false;
+    bool _fixedUpdating = false;
+    double _fixedDeltaTime = 1.0 / 50;
+    double _maxFixedTimePerFrame = 1.0 / 3;
+    double _fixedAccumulator = 0;
+    uint64_t _fixedStepCount = 0;
     std::vector<Component*> _startQueue;
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<std::unique_ptr<Node>> _deadNodes;

@@ -1,7 +1,8 @@
 #pragma once
 // How other layers hook the frame without core knowing them (input, layout, rendering...).
-// Frame order: queue + OnFrameStart -> timers -> routines -> Update -> tweens -> LateUpdate -> OnLayout ->
-// OnRender -> OnFrameEnd (destroyed objects are freed after it).
+// Frame order: queue + OnFrameStart -> timers -> routines -> Start -> fixed steps (FixedUpdate, then
+// OnFixedUpdate, 0..n times) -> Update -> tweens -> LateUpdate -> OnLayout -> OnRender -> OnFrameEnd
+// (destroyed objects are freed after it).
 
 namespace velto {
 
@@ -12,6 +13,8 @@ public:
     virtual ~EngineSystem() = default;
 
     virtual void OnFrameStart() {}  // after the main-thread queue: input
+    // Once per fixed step, after the components' FixedUpdate; `step` is the fixed step in seconds.
+    virtual void OnFixedUpdate(float /*step*/) {}
     virtual void OnLayout() {}
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}

@@ -249,6 +249,9 @@ public:                                                                         
         return info;                                                                                                 \
     }                                                                                                                \
     const ::velto::TypeInfo& Type() const override { return StaticType(); }                                          \
+    bool ReceivesFixedUpdate() const override {                                                                      \
+        return !std::is_same_v<decltype(&Class::FixedUpdate), void (::velto::Component::*)()>;                       \
+    }                                                                                                                \
                                                                                                                      \
 private:                                                                                                             \
     inline static const bool _veltoRegistered = ::velto::TypeRegistry::Add(StaticType())

@@ -19,6 +19,7 @@ double Time::Now() { return CurrentClock().now; }
 double Time::UnscaledNow() { return CurrentClock().unscaledNow; }
 uint64_t Time::FrameCount() { return CurrentClock().frameCount; }
 float Time::TimeScale() { return CurrentClock().timeScale; }
+float Time::FixedDeltaTime() { return CurrentClock().fixedDeltaTime; }
 
 void Time::SetTimeScale(float scale) {
     if (Engine* e = Engine::Current()) e->GetClock().timeScale = scale > 0 ? scale : 0;

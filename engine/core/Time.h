@@ -7,13 +7,15 @@ namespace velto {
 
 class Time {
 public:
-    static float DeltaTime();          // this frame's step, scaled
+    static float DeltaTime();          // this frame's step, scaled; the fixed step inside FixedUpdate
     static float UnscaledDeltaTime();  // this frame's step, real
     static double Now();               // scaled seconds since the engine started
     static double UnscaledNow();
     static uint64_t FrameCount();  // frames stepped so far
     static float TimeScale();
     static void SetTimeScale(float scale);  // negative values read as 0
+    // The fixed step of physics and FixedUpdate, in scaled seconds (Engine::SetFixedDeltaTime sets it).
+    static float FixedDeltaTime();
 };
 
 // Timers and timed waits are due once the clock is within this of their end, so ten 0.1 s steps make one second.
@@ -27,6 +29,7 @@ struct Clock {
     double unscaledNow = 0;
     uint64_t frameCount = 0;
     float timeScale = 1;
+    float fixedDeltaTime = 1.f / 50;
 };
 
 }  // namespace velto

@@ -293,6 +293,8 @@ void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd
                        {v.uv.x, 1 - v.uv.y}};
     }
     const int* indices = cmd.indexCount ? list.Indices().data() + cmd.firstIndex : nullptr;
+    // Untextured triangles blend with the renderer's draw mode, which the previous opaque fill may have left off.
+    if (!texture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices,
                        static_cast<int>(cmd.indexCount));
 }

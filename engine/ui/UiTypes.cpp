@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/PhysicsTypes.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/InteractionTypes.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/Button.h"
@@ -30,17 +32,20 @@ void UiTypes::Register() {
     for (const TypeInfo* type : {&Canvas::StaticType(), &CanvasGroup::StaticType(), &ContentSizeFitter::StaticType(),
                                  &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(),
                                  &Image::StaticType(), &LayoutElement::StaticType(), &Mask::StaticType(),
-                                 &Text::StaticType(), &VerticalLayoutGroup::StaticType()})
+                                 &ParticleSystem::StaticType(), &Text::StaticType(), &VerticalLayoutGroup::StaticType()})
         TypeRegistry::Add(*type);
     // The pressable widgets (buttons, input fields, scroll views) keep their own list.
     InteractionTypes::Register();
+    // Scene files place physics bodies and colliders beside the widgets.
+    PhysicsTypes::Register();
 }
 
 bool UiTypes::IsToolkitType(const TypeInfo& type) {
     static const std::vector<const TypeInfo*> toolkit = {
         &Canvas::StaticType(), &CanvasGroup::StaticType(), &ContentSizeFitter::StaticType(),
         &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(), &Image::StaticType(),
-        &LayoutElement::StaticType(), &Mask::StaticType(), &Text::StaticType(), &VerticalLayoutGroup::StaticType(),
+        &LayoutElement::StaticType(), &Mask::StaticType(), &ParticleSystem::StaticType(), &Text::StaticType(),
+        &VerticalLayoutGroup::StaticType(),
         &Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(),
         &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(), &SnappingPager::StaticType()};
     return std::find(toolkit.begin(), toolkit.end(), &type) != toolkit.end();

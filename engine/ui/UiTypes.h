@@ -1,6 +1,7 @@
 #pragma once
 // Registers every interface component type by name, so scene files can create them even when no code of the
-// program includes their headers (the pressable widgets' InteractionTypes too). Safe to call more than once.
+// program includes their headers (the pressable widgets' InteractionTypes and the physics types too). Safe to
+// call more than once.
 
 namespace velto {
 

@@ -168,6 +168,18 @@ TEST_F(RendererTest, RotatedQuadsAndGeometryAreFilledAsTriangles) {
     EXPECT_TRUE(Near(At(shot, 58, 40), kWhite));
 }
 
+TEST_F(RendererTest, TranslucentGeometryBlendsAfterAnOpaqueFill) {
+    // An opaque rectangle leaves blending off; half-alpha triangles drawn next must still blend, not punch
+    // translucent pixels into the frame.
+    list.AddRect(Rect(0, 0, 64, 48), Color(0, 0, 0, 1));
+    const Vertex v[4] = {{{8, 8}, Color(1, 0, 0, 0.5f), {}}, {{8, 24}, Color(1, 0, 0, 0.5f), {}},
+                         {{24, 24}, Color(1, 0, 0, 0.5f), {}}, {{24, 8}, Color(1, 0, 0, 0.5f), {}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    list.AddGeometry(v, idx);
+    const Texture shot = Draw();
+    EXPECT_TRUE(Near(At(shot, 16, 16), {128, 0, 0, 255}, 2));
+}
+
 TEST_F(RendererTest, RotatedPicturesAreTintedOnce) {
     auto tex = std::make_shared<Texture>(8, 8);
     std::fill(tex->pixels.begin(), tex->pixels.end(), 255);
