@@ -12,6 +12,7 @@
 #include <charconv>
 #include <vector>
 
+#include "devserver/Digest.h"
 #include "devserver/JsonWriter.h"
 #include "devserver/Rng.h"
 
@@ -109,23 +110,6 @@ bool Acceptable(std::initializer_list<const std::string*> values) {
     return true;
 }
 
-std::string Hex(const unsigned char* bytes, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (size_t k = 0; k < n; ++k) {
-        out += digits[bytes[k] >> 4];
-        out += digits[bytes[k] & 15];
-    }
-    return out;
-}
-
-std::string Sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    return Hex(digest, length);
-}
-
 std::vector<unsigned char> RandomBytes(size_t n) {
     std::vector<unsigned char> bytes(n);
     if (RAND_bytes(bytes.data(), static_cast<int>(n)) != 1) bytes.clear();
@@ -217,7 +201,7 @@ int64_t AccountStore::UserForToken(const std::string& token) {
 std::string AccountStore::NewSession(int64_t userId, const std::string& deviceId) {
     const std::vector<unsigned char> bytes = RandomBytes(16);
     if (bytes.empty()) return "0";
-    const std::string token = Hex(bytes.data(), bytes.size());
+    const std::string token = HexOf(bytes.data(), bytes.size());
     // One row per user: the new token replaces, and so ends, the previous session.
     Statement s(_db,
                 "INSERT INTO sessions (user_id, token_hash, device_id, online) VALUES (?, ?, ?, 1)"
@@ -419,7 +403,7 @@ std::string AccountStore::ForgotPassword(const std::string& email) {
         const std::vector<unsigned char> code = RandomBytes(16);
         if (!code.empty()) {
             Statement insert(_db, "INSERT INTO password_resets (user_id, code_hash) VALUES (?, ?)");
-            insert.Bind(find.Int(0)).Bind(Sha256Hex(Hex(code.data(), code.size()))).Run();
+            insert.Bind(find.Int(0)).Bind(Sha256Hex(HexOf(code.data(), code.size()))).Run();
         }
     }
     // The same answer for known and unknown addresses, so the form cannot be used to probe for accounts.

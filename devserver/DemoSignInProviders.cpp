@@ -6,28 +6,12 @@
 #include <set>
 #include <sstream>
 
+#include "devserver/Digest.h"
 #include "devserver/JsonWriter.h"
 
 namespace velto::devserver {
 
 namespace {
-
-std::string HexOfBytes(const unsigned char* bytes, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (size_t k = 0; k < n; ++k) {
-        out += digits[bytes[k] >> 4];
-        out += digits[bytes[k] & 15];
-    }
-    return out;
-}
-
-std::string TokenHash(const std::string& token) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr);
-    return HexOfBytes(digest, length);
-}
 
 std::vector<std::string> SplitCommas(const std::string& text) {
     std::vector<std::string> parts;
@@ -107,12 +91,12 @@ DemoSignInProviders::Reply DemoSignInProviders::FacebookLogin(const std::string&
     if (index == users.size()) return GraphError(100, "Unknown demo profile.");
     unsigned char bytes[24];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return {500, R"({"error":{"message":"No token available."}})"};
-    const std::string token = "EAAD" + HexOfBytes(bytes, sizeof bytes);
+    const std::string token = "EAAD" + HexOf(bytes, sizeof bytes);
     bool email = false;
     for (const std::string& permission : SplitCommas(scope)) email = email || permission == "email";
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _grants.push_back({TokenHash(token), index, email});
+        _grants.push_back({Sha256Hex(token), index, email});
         if (_grants.size() > kMaxGrants) _grants.pop_front();
     }
     JsonWriter w;
@@ -128,7 +112,7 @@ DemoSignInProviders::Reply DemoSignInProviders::FacebookGraphMe(const std::strin
     size_t user = 0;
     bool email = false;
     {
-        const std::string hash = TokenHash(accessToken);
+        const std::string hash = Sha256Hex(accessToken);
         std::lock_guard<std::mutex> lock(_mutex);
         auto it = _grants.begin();
         while (it != _grants.end() && it->tokenHash != hash) ++it;

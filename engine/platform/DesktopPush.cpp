@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/UrlText.h"
 #include "engine/platform/Json.h"
 
 namespace velto {
@@ -28,22 +29,6 @@ using PushClock = std::chrono::steady_clock;
 void EnsurePushCurlGlobal() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
-}
-
-std::string PushFormEncode(std::string_view value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 // A leaf as text: null and missing parts are empty, objects and arrays keep their JSON.
@@ -242,7 +227,7 @@ struct DesktopPush::Worker {
             } else if (!ops.empty()) {
                 const TopicOp& op = ops.front();
                 if (!Begin(control, Transfer::Kind::Topic, base + (op.subscribe ? "subscribe" : "unsubscribe"),
-                           "token=" + PushFormEncode(token) + "&topic=" + PushFormEncode(op.topic))) {
+                           "token=" + PercentEncode(token) + "&topic=" + PercentEncode(op.topic))) {
                     Answer(ops.front(), "cannot start the request");
                     ops.pop_front();
                 }
@@ -251,7 +236,7 @@ struct DesktopPush::Worker {
         if (!token.empty() && !poll.Busy() && now >= pollAfter) {
             polledWith = token;
             if (!Begin(poll, Transfer::Kind::Poll,
-                       base + "poll?token=" + PushFormEncode(token) + "&after=" + std::to_string(after) +
+                       base + "poll?token=" + PercentEncode(token) + "&after=" + std::to_string(after) +
                            "&wait=" + std::to_string(options.pollHoldSeconds),
                        std::nullopt))
                 Failed("polling the push service", "cannot start the request", pollAfter);

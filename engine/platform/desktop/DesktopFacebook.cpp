@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/UrlText.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Platform.h"
 
@@ -12,22 +13,6 @@ namespace velto {
 namespace {
 
 constexpr Color kFacebookBlue = Color::FromRGBA8(0x18, 0x77, 0xF2);
-
-// Percent-encodes one query value (UTF-8 bytes; letters, digits and "-._~" stay).
-std::string FacebookQueryValue(std::string_view value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 bool IsPlainKey(std::string_view key, size_t maxLength) {
     if (key.empty() || key.size() > maxLength) return false;
@@ -153,9 +138,9 @@ void DesktopFacebook::OnProfiles(uint64_t attempt, const HttpResponse& response)
         [this, alive, attempt, cancel](size_t choice) {
             if (!alive.lock() || attempt != _attempt || choice >= _profiles.size()) return;
             std::string scope;
-            for (const std::string& p : _permissions) scope += (scope.empty() ? "" : ",") + FacebookQueryValue(p);
+            for (const std::string& p : _permissions) scope += (scope.empty() ? "" : ",") + PercentEncode(p);
             const std::string url =
-                _base + "facebook/login?profile=" + FacebookQueryValue(_profiles[choice].key) + "&scope=" + scope;
+                _base + "facebook/login?profile=" + PercentEncode(_profiles[choice].key) + "&scope=" + scope;
             _sheet.Show("Logging in...", {}, nullptr, "Cancel", cancel);
             Platform::Http().GetText(url, [this, alive, attempt](HttpResponse answer) {
                 if (alive.lock()) OnToken(attempt, answer);

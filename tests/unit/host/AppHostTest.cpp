@@ -19,37 +19,21 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshots.h"
 #include "host/AppHost.h"
+#include "tests/unit/host/HeadlessHostFixture.h"
 
 namespace velto {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AppHostTest : public ::testing::Test {
+class AppHostTest : public HeadlessHostFixture {
 protected:
-    AppHostTest() {
-        _dir = fs::temp_directory_path() /
-               ("velto_host_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(_dir);
-    }
-    ~AppHostTest() override { fs::remove_all(_dir); }
-
-    HostOptions Options() {
-        HostOptions o;
-        o.headless = true;
-        o.scene = "Showcase";
-        o.sceneGiven = true;
-        o.backendUrl = "http://127.0.0.1:9/";
-        o.dataDir = (_dir / "state").string();
-        o.outDir = (_dir / "out").string();
-        return o;
-    }
+    AppHostTest() : HeadlessHostFixture("velto_host_") {}
     static void Touch(const fs::path& file) {
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "x";
     }
 
-    fs::path _dir;
 };
 
 TEST_F(AppHostTest, SettingsFollowTheBackendAndTheOverridesInOrder) {

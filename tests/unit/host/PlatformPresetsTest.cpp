@@ -12,6 +12,7 @@
 #include "engine/platform/PermissionStore.h"
 #include "engine/platform/Platform.h"
 #include "host/AppHost.h"
+#include "tests/unit/host/HeadlessHostFixture.h"
 #include "host/PlatformPresets.h"
 
 namespace velto {
@@ -26,28 +27,11 @@ std::string PresetFileText(const fs::path& file) {
     return text.str();
 }
 
-class PlatformPresetsTest : public ::testing::Test {
+class PlatformPresetsTest : public HeadlessHostFixture {
 protected:
-    PlatformPresetsTest() {
-        _dir = fs::temp_directory_path() /
-               ("velto_presets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(_dir);
-    }
-    ~PlatformPresetsTest() override { fs::remove_all(_dir); }
-
-    HostOptions Options() {
-        HostOptions o;
-        o.headless = true;
-        o.scene = "Showcase";
-        o.sceneGiven = true;
-        o.backendUrl = "http://127.0.0.1:9/";
-        o.dataDir = (_dir / "state").string();
-        o.outDir = (_dir / "out").string();
-        return o;
-    }
+    PlatformPresetsTest() : HeadlessHostFixture("velto_presets_") {}
     fs::path DataFile(const char* name) const { return _dir / "state" / "files" / name; }
 
-    fs::path _dir;
 };
 
 TEST_F(PlatformPresetsTest, KeysAreTheHostsAndNotSettingsOfTheApp) {
