@@ -39,6 +39,7 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<Images>(std::make_unique<SdlImages>());
     Platform::Provide<velto::Prefs>(std::make_unique<MemoryPrefs>());
     Platform::Provide<velto::Http>(std::make_unique<ScriptedHttp>(std::make_shared<SdlImages>()));
+    Platform::Provide<velto::WebViews>(std::make_unique<TestWebViews>());
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -46,5 +47,7 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
 ScriptedHttp& TestPlatform::Http() { return dynamic_cast<ScriptedHttp&>(Platform::Http()); }
 
 MemoryPrefs& TestPlatform::Prefs() { return dynamic_cast<MemoryPrefs&>(Platform::Prefs()); }
+
+TestWebViews& TestPlatform::WebViews() { return dynamic_cast<TestWebViews&>(Platform::WebViews()); }
 
 }  // namespace velto

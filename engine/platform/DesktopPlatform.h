@@ -8,6 +8,7 @@
 #include "engine/platform/CurlHttp.h"
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/ScriptedHttp.h"
+#include "engine/platform/TestWebViews.h"
 
 namespace velto {
 
@@ -41,12 +42,13 @@ public:
     static PlatformScope Install(Engine& engine, DesktopPlatformOptions options = {});
 };
 
-// For tests: scripted HTTP, in-memory preferences, real pictures, and files in `dataFolder`.
+// For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder` and recording web views.
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);
     static ScriptedHttp& Http();
     static MemoryPrefs& Prefs();
+    static TestWebViews& WebViews();
 };
 
 }  // namespace velto

@@ -17,6 +17,7 @@
 #include "engine/platform/Images.h"
 #include "engine/platform/PlatformKind.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/WebViews.h"
 
 namespace velto {
 
@@ -26,6 +27,7 @@ public:
     static velto::Images& Images() { return Get<velto::Images>(); }
     static velto::Prefs& Prefs() { return Get<velto::Prefs>(); }
     static velto::Files& Files() { return Get<velto::Files>(); }
+    static velto::WebViews& WebViews() { return Get<velto::WebViews>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }
