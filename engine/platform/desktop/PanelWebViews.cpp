@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/platform/desktop/WebPagePanel.h"
+#include "engine/platform/desktop/WebPageReader.h"
 
 namespace velto {
 
@@ -52,8 +53,14 @@ private:
 
 }  // namespace
 
+PanelWebViews::PanelWebViews(double readWaitSeconds) : _reader(std::make_shared<WebPageReader>(readWaitSeconds)) {}
+
+PanelWebViews::~PanelWebViews() = default;
+
 std::unique_ptr<WebViewPage> PanelWebViews::Create(Node& owner) {
-    return std::make_unique<PanelWebViewPage>(WebPagePanel::Create(owner));
+    return std::make_unique<PanelWebViewPage>(WebPagePanel::Create(owner, _reader));
 }
+
+void PanelWebViews::Tick(double) { _reader->Deliver(); }
 
 }  // namespace velto

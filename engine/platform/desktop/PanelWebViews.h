@@ -7,9 +7,19 @@
 
 namespace velto {
 
+class WebPageReader;
+
 class PanelWebViews final : public WebViews {
 public:
+    // Headless runs wait (at most `readWaitSeconds` a frame) for pages still being read; see WebPageReader.
+    explicit PanelWebViews(double readWaitSeconds = 0);
+    ~PanelWebViews() override;
+
     std::unique_ptr<WebViewPage> Create(Node& owner) override;
+    void Tick(double unscaledSeconds) override;
+
+private:
+    std::shared_ptr<WebPageReader> _reader;
 };
 
 }  // namespace velto

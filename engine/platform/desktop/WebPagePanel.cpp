@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/SystemOverlay.h"
+#include "engine/platform/desktop/WebPageReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -80,9 +81,10 @@ std::string BlockMarkup(const WebPageBlock& block) {
 
 }  // namespace
 
-WebPagePanel* WebPagePanel::Create(Node& owner) {
+WebPagePanel* WebPagePanel::Create(Node& owner, std::weak_ptr<WebPageReader> reader) {
     Node* node = owner.CreateChild(NODE_NAME);
     auto* panel = node->AddComponent<WebPagePanel>();
+    panel->_reader = std::move(reader);
     panel->Build();
     node->SetActive(false);
     return panel;
@@ -164,6 +166,7 @@ void WebPagePanel::Start(const std::string& url) {
     _state = WebViewLoadState::Loading;
     _loadingSeconds = 0;
     _page = {};
+    _reading.reset();
     const unsigned generation = ++_generation;
     ShowState();
     auto* http = Platform::Find<Http>();
@@ -177,7 +180,7 @@ void WebPagePanel::Start(const std::string& url) {
     });
 }
 
-void WebPagePanel::OnAnswer(unsigned generation, bool ok, const std::string& body, const std::string& error) {
+void WebPagePanel::OnAnswer(unsigned generation, bool ok, std::string body, const std::string& error) {
     if (generation != _generation || _state != WebViewLoadState::Loading) return;  // a later load replaced it
     if (!ok) {
         Log::Warning("WebView: could not load " + WebViews::AddressForLog(_url) + ": " + error);
@@ -189,7 +192,22 @@ void WebPagePanel::OnAnswer(unsigned generation, bool ok, const std::string& bod
         Fail("The answer is not a web page.");
         return;
     }
-    _page = WebPageText::Parse(body, MAX_TEXT_CHARS);
+    auto reader = _reader.lock();
+    if (!reader) {
+        OnRead(generation, WebPageText::Parse(body, MAX_TEXT_CHARS));
+        return;
+    }
+    _reading = std::make_shared<const int>(0);
+    Ref<WebPagePanel> self(this);
+    reader->Read(std::move(body), MAX_TEXT_CHARS, _reading, [self, generation](WebPageText page) {
+        if (self) self->OnRead(generation, std::move(page));
+    });
+}
+
+void WebPagePanel::OnRead(unsigned generation, WebPageText page) {
+    if (generation != _generation || _state != WebViewLoadState::Loading) return;
+    _reading.reset();
+    _page = std::move(page);
     _state = WebViewLoadState::Loaded;
     ShowPage();
     ShowState();
@@ -197,6 +215,7 @@ void WebPagePanel::OnAnswer(unsigned generation, bool ok, const std::string& bod
 
 void WebPagePanel::ShowRefused() {
     ++_generation;
+    _reading.reset();
     _page = {};
     Fail("This address cannot be opened here.");
 }
@@ -366,6 +385,7 @@ void WebPagePanel::Update() {
         _loadingSeconds += dt;
         if (_loadingSeconds >= LOAD_TIMEOUT_SECONDS) {
             ++_generation;
+            _reading.reset();
             Log::Warning("WebView: " + WebViews::AddressForLog(_url) + " did not answer in time");
             Fail("The page took too long to answer.");
         } else if (_spinner->ActiveSelf()) {

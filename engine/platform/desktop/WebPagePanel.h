@@ -6,6 +6,7 @@
 // that does not load shows the failure state and writes one log line (host and path only). Show and hide
 // animate the panel's alpha and position on the engine's clock.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace velto {
 
 class Text;
 class CanvasGroup;
+class WebPageReader;
 
 class WebPagePanel : public Component {
 public:
@@ -27,8 +29,8 @@ public:
     static constexpr double LOAD_TIMEOUT_SECONDS = 30;
     static constexpr float TOOLBAR_HEIGHT = 48;
 
-    // Builds the panel (hidden) under `owner`.
-    static WebPagePanel* Create(Node& owner);
+    // Builds the panel (hidden) under `owner`; pages are read by `reader` (on the spot once it is gone).
+    static WebPagePanel* Create(Node& owner, std::weak_ptr<WebPageReader> reader);
 
     void Navigate(const std::string& url);  // a web address, encoded
     void ShowRefused();
@@ -56,7 +58,8 @@ protected:
 private:
     void Build();
     void Start(const std::string& url);
-    void OnAnswer(unsigned generation, bool ok, const std::string& body, const std::string& error);
+    void OnAnswer(unsigned generation, bool ok, std::string body, const std::string& error);
+    void OnRead(unsigned generation, WebPageText page);
     void Fail(const std::string& detail);
     void ShowPage();
     void ShowState();
@@ -79,6 +82,8 @@ private:
     WebPageText _page;
     WebViewLoadState _state = WebViewLoadState::Idle;
     unsigned _generation = 0;  // answers for an earlier load are dropped
+    std::weak_ptr<WebPageReader> _reader;
+    std::shared_ptr<const int> _reading;  // the read this panel still wants; a new load drops it
     double _loadingSeconds = 0;
 
     bool _spinnerShown = true;

@@ -165,9 +165,11 @@ private:
 
     void AddWord(std::string_view word) {
         if (_space && !_block.spans.empty()) {
-            std::string& last = _block.spans.back().text;
-            if (!last.empty() && last.back() != '\n') {
-                last += ' ';
+            WebPageSpan& last = _block.spans.back();
+            if (!last.text.empty() && last.text.back() != '\n') {
+                // The blank between a link and plain text belongs to the plain text, so a link ends at its word.
+                if (last.link >= 0 && _link < 0) _block.spans.push_back({" ", -1});
+                else last.text += ' ';
                 Count(1);
             }
         }
@@ -203,6 +205,7 @@ private:
             if (_page.blocks.size() >= WebPageText::MAX_BLOCKS) {
                 _page.truncated = true;
                 _full = true;
+                _page.blocks.back().spans.back().text += "\xE2\x80\xA6";
             } else {
                 _block.heading = _heading;
                 _page.blocks.push_back(std::move(_block));

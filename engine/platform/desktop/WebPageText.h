@@ -5,7 +5,8 @@
 //
 // Bounded for hostile pages: only the first MAX_PARSED_BYTES are parsed, at most `maxChars` characters of
 // text and MAX_BLOCKS blocks are kept (`truncated` says so), and the tree is walked without recursion.
-// Invalid UTF-8 becomes U+FFFD.
+// Invalid UTF-8 becomes U+FFFD. Parsing time still grows with how deeply the markup nests (a page of 20,000
+// nested elements takes a second), so the app reads pages off the main thread (WebPageReader).
 
 #include <cstddef>
 #include <string>
@@ -29,7 +30,7 @@ struct WebPageBlock {
 };
 
 struct WebPageText {
-    static constexpr size_t MAX_PARSED_BYTES = 1 << 20;
+    static constexpr size_t MAX_PARSED_BYTES = 512 * 1024;
     static constexpr size_t MAX_BLOCKS = 300;
 
     std::string title;                // <title>, else the first heading; empty when neither has text
