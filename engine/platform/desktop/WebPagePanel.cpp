@@ -24,14 +24,22 @@
 
 namespace velto {
 
-// A block with links: a tap on a link's text follows it.
+// A block with links: a tap on a link's text follows it; a block that is one link (a menu entry, a list of
+// links) follows it from anywhere on the block, as a row of a page's menu does.
 class WebPageLinkText : public Component, public IPointerClickHandler {
 public:
-    void SetPanel(WebPagePanel* panel) { _panel = Ref<WebPagePanel>(panel); }
+    void SetPanel(WebPagePanel* panel, int wholeBlockLink) {
+        _panel = Ref<WebPagePanel>(panel);
+        _wholeBlockLink = wholeBlockLink;
+    }
 
     void OnPointerClick(PointerEventData& eventData) override {
         auto* text = GetComponent<Text>();
         if (!text || !_panel) return;
+        if (_wholeBlockLink >= 0) {
+            _panel->FollowLink(_wholeBlockLink);
+            return;
+        }
         const std::string id = text->LinkAt(eventData.position);
         if (id.empty()) return;
         int index = -1;
@@ -45,6 +53,7 @@ public:
 
 private:
     Ref<WebPagePanel> _panel;
+    int _wholeBlockLink = -1;
 
     VELTO_COMPONENT(WebPageLinkText, Component);
 };
@@ -64,6 +73,17 @@ Vector2 EdgeDirection(WebViewEdge edge) {
         case WebViewEdge::None: break;
     }
     return {0, 0};
+}
+
+// The link a block consists of (blanks aside), or -1.
+int WholeBlockLink(const WebPageBlock& block) {
+    int link = -1;
+    for (const auto& span : block.spans) {
+        if (span.text.find_first_not_of(" \n") == std::string::npos) continue;
+        if (span.link < 0 || (link >= 0 && span.link != link)) return -1;
+        link = span.link;
+    }
+    return link;
 }
 
 std::string BlockMarkup(const WebPageBlock& block) {
@@ -273,7 +293,7 @@ void WebPagePanel::ShowPage() {
         Text* text = AddBlock(name, BlockMarkup(block), size, block.heading != 0);
         text->SetRichText(true);
         text->SetRaycastTarget(true);
-        text->GetNode()->AddComponent<WebPageLinkText>()->SetPanel(this);
+        text->GetNode()->AddComponent<WebPageLinkText>()->SetPanel(this, WholeBlockLink(block));
     }
     if (auto* scroll = GetComponent<ScrollRect>()) {
         scroll->StopMovement();
