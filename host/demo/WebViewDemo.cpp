@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WebView.h"
 
@@ -92,7 +93,12 @@ void WebViewDemo::DestroyWebView() {
     _webView = Ref<WebView>();
 }
 
-void WebViewDemo::Update() { ShowStatus(); }
+void WebViewDemo::Update() {
+    // Back closes the view, as it does on the app's live page; inside a web view it first steps back in the
+    // page's history.
+    if (Input::GetKeyDown(Key::Escape)) DestroyWebView();
+    ShowStatus();
+}
 
 void WebViewDemo::ShowStatus() {
     std::string status = "No web view";

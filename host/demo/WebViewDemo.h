@@ -1,8 +1,8 @@
 #pragma once
 // The web view service on its own: buttons open pages of the demo backend (the live stream, a game's
 // play-by-play, a page that does not exist) and an address that is refused, and show, hide, reload and
-// destroy the view. It opens pages the way the app's pages do: a web view made from a template inside a
-// container whose rectangle is its frame, spinner, zoom, cache cleaned, then the fade-and-slide show.
+// destroy the view; Back closes it. It opens pages the way the app's pages do: a web view made from a template
+// inside a container whose rectangle is its frame, spinner, zoom, cache cleaned, then the fade-and-slide show.
 
 #include <string>
 

@@ -284,8 +284,7 @@ private:
                          this);
         g_signal_connect(_view, "button-press-event",
                          G_CALLBACK(+[](GtkWidget*, GdkEventButton* e, gpointer self) -> gboolean {
-                             // The mouse's back and forward buttons navigate only while back navigation is on.
-                             return (e->button == 8 || e->button == 9) && !static_cast<GtkWebViewPage*>(self)->_backNavigation;
+                             return static_cast<GtkWebViewPage*>(self)->OnPress(e);
                          }),
                          this);
         g_signal_connect(_window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
@@ -378,6 +377,13 @@ private:
             return TRUE;
         }
         return FALSE;
+    }
+
+    gboolean OnPress(GdkEventButton* e) {
+        // A press in the page gives it the keyboard (fields, Escape), as a tap on a phone's web view does.
+        if (!gtk_window_has_toplevel_focus(GTK_WINDOW(_window))) gtk_window_present_with_time(GTK_WINDOW(_window), e->time);
+        // The mouse's back and forward buttons navigate only while back navigation is on.
+        return (e->button == 8 || e->button == 9) && !_backNavigation;
     }
 
     gboolean OnScroll(GdkEventScroll* e) {
