@@ -45,6 +45,7 @@ struct GtkWebViews::Shared {
     SDL_Window* window = nullptr;
     std::function<void(Key)> forwardKey;
     int pumpIterations = 16;
+    double pumpBudgetMs = 1;
     WebKitWebContext* context = nullptr;
     std::vector<class GtkWebViewPage*> views;
 
@@ -549,6 +550,7 @@ std::unique_ptr<WebViewPage> GtkWebViews::Create(Node& owner) {
             _shared->window = _options.window;
             _shared->forwardKey = _options.forwardKey;
             _shared->pumpIterations = std::max(1, _options.pumpIterations);
+            _shared->pumpBudgetMs = _options.pumpBudgetMs;
             const std::string folder = _options.dataFolder.empty() ? std::string() : _options.dataFolder + "/webkit";
             WebKitWebsiteDataManager* data =
                 folder.empty() ? webkit_website_data_manager_new_ephemeral()
@@ -573,7 +575,10 @@ void GtkWebViews::Tick(double unscaledSeconds) {
     const std::vector<GtkWebViewPage*> views = _shared->views;
     for (GtkWebViewPage* view : views)
         if (std::find(_shared->views.begin(), _shared->views.end(), view) != _shared->views.end()) view->Update(unscaledSeconds);
-    for (int i = 0; i < _shared->pumpIterations; ++i)
+    // Bounded in count and in time: a page being loaded and painted never takes a frame's time away from the
+    // app; what is left over runs in the next frames. One handler (a paint) can still take longer on its own.
+    const gint64 until = g_get_monotonic_time() + static_cast<gint64>(_shared->pumpBudgetMs * 1000);
+    for (int i = 0; i < _shared->pumpIterations && g_get_monotonic_time() < until; ++i)
         if (!g_main_context_iteration(nullptr, FALSE)) break;
 }
 

@@ -2,7 +2,7 @@
 // Web views of the desktop window: WebKitGTK in one borderless GTK window per view, kept exactly over the
 // view's frame inside the app's SDL window (it follows the app window as it moves), so it is drawn above the
 // app's own views as a phone's native web view is. GTK's main context is pumped from the frame (Tick: a
-// bounded number of non-blocking iterations), so nothing ever waits for the web engine.
+// bounded number of non-blocking iterations within a time budget), so nothing ever waits for the web engine.
 //
 // - Loading indicator: a spinner with the spinner text over the page while it loads; a page that does not
 //   load (transport failure, HTTP status >= 400, an answer that is not a page) shows the failure state instead
@@ -34,7 +34,8 @@ struct GtkWebViewsOptions {
     SDL_Window* window = nullptr;               // the app's window
     std::string dataFolder;                     // website data goes to <dataFolder>/webkit
     std::function<void(Key)> forwardKey;        // Back (Escape) and Menu pressed in a web view, for the app
-    int pumpIterations = 16;                    // GTK events handled per frame at most
+    int pumpIterations = 16;                    // GTK events handled per frame at most...
+    double pumpBudgetMs = 1;                    // ... and no new one after this much of the frame's time
 };
 
 class GtkWebViews final : public WebViews {

@@ -5,8 +5,8 @@
 //
 // Bounded for hostile pages: only the first MAX_PARSED_BYTES are parsed, at most `maxChars` characters of
 // text and MAX_BLOCKS blocks are kept (`truncated` says so), and the tree is walked without recursion.
-// Invalid UTF-8 becomes U+FFFD. Parsing time still grows with how deeply the markup nests (a page of 20,000
-// nested elements takes a second), so the app reads pages off the main thread (WebPageReader).
+// Invalid UTF-8 becomes U+FFFD. Parsing time still grows with the square of how deeply the markup nests (5,000
+// nested elements take 20 ms, 20,000 take 0.4 s), so the app reads pages off the main thread (WebPageReader).
 
 #include <cstddef>
 #include <string>
@@ -31,7 +31,7 @@ struct WebPageBlock {
 
 struct WebPageText {
     static constexpr size_t MAX_PARSED_BYTES = 512 * 1024;
-    static constexpr size_t MAX_BLOCKS = 300;
+    static constexpr size_t MAX_BLOCKS = 150;
 
     std::string title;                // <title>, else the first heading; empty when neither has text
     std::vector<WebPageBlock> blocks;
