@@ -1,5 +1,9 @@
 #include "engine/platform/desktop/GtkWebViews.h"
 
+// Sections: shared state of the service · GtkWebViewPage (the WebViewPage calls; building the window and its
+// overlays; WebKit's signals: loads, failures, navigation policy; keys and zoom; loading and failure states;
+// transitions and the place over the app window) · GtkWebViews (starting GTK, making views, the frame's pump).
+
 #include <SDL.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

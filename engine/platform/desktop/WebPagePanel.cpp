@@ -1,5 +1,8 @@
 #include "engine/platform/desktop/WebPagePanel.h"
 
+// Sections: link taps (WebPageLinkText) · building the panel · loading (navigate, answers, reading, failures,
+// history, links) · showing the page and the state · frame and transitions · the frame's update.
+
 #include <algorithm>
 #include <cmath>
 

@@ -22,6 +22,13 @@
 
 extern char** environ;
 
+// GTK, fontconfig, D-Bus and WebKit keep caches for the life of the process, which LeakSanitizer reports at exit
+// with stacks inside those libraries only. The sanitizer build checks our own code in the other suites.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\nleak:libwebkit2gtk-4.1.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n";
+}
+
 namespace velto::test {
 namespace {
 
