@@ -370,7 +370,9 @@ private:
         WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
         const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
         const std::string address = uri ? uri : "";
-        if (address != "about:blank" && !Browser::IsWebAddress(address)) {
+        // "about:" pages (blank frames, inline frames) hold nothing from outside the page.
+        const bool inert = address.rfind("about:", 0) == 0;
+        if (!inert && !Browser::IsWebAddress(address)) {
             Log::Warning("WebView: refused to open an address that is not a web address");
             webkit_policy_decision_ignore(decision);
             return TRUE;
@@ -378,7 +380,7 @@ private:
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             // One view, no pop-ups: a link meant for a new window opens here.
             webkit_policy_decision_ignore(decision);
-            if (address != "about:blank") Navigate(address);
+            if (!inert) Navigate(address);
             return TRUE;
         }
         return FALSE;
