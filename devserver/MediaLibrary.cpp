@@ -237,11 +237,54 @@ std::optional<std::string> MediaLibrary::Page(const std::string& path) const {
     }
     if (int id = NumberBetween(path, "pages/videos/", ".html"); id >= 701 && id <= 700 + static_cast<int>(_league.Videos().size()))
         return HtmlPage(_league.Videos()[static_cast<size_t>(id - 701)].title, "<p>Video player</p>");
-    if (path == "pages/live/stream.html") return HtmlPage("Velto Live", "<p>Live stream</p>");
+    if (path == "pages/live/stream.html") return LiveStreamPage();
+    if (path == "pages/social/facebook.html" || path == "pages/social/twitter.html" ||
+        path == "pages/social/instagram.html")
+        return SocialPage(path.substr(13, path.size() - 13 - 5));
+    if (path == "pages/video_site/index.html") return VideoSitePage();
     const int ad = NumberBetween(path, "pages/ads/", ".html");
     if (path == "pages/ads/inline.html" || (ad >= 1 && ad <= 3))
         return HtmlPage("Velto Store", "<p>Sponsor page</p>");
     return std::nullopt;
+}
+
+// The stream's page names the game in progress (the next unplayed game) and links its play-by-play.
+std::string MediaLibrary::LiveStreamPage() const {
+    const int next = _league.NextGame();
+    if (next < 0) return HtmlPage("Velto Live", "<p>No game in progress.</p>");
+    const GameRecord& g = _league.Games()[static_cast<size_t>(next)];
+    const TeamRecord& h = _league.Teams()[static_cast<size_t>(g.home)];
+    const TeamRecord& a = _league.Teams()[static_cast<size_t>(g.away)];
+    return HtmlPage("Velto Live",
+                    "<h2>" + HtmlEscape(h.name + " vs " + a.name) + "</h2><p>" + std::string(PhaseName(g.phase)) + ", " +
+                        g.date.Long() + ", " + HtmlEscape(g.venue) + "</p><p>In progress</p>"
+                        "<p><a href=\"../play_by_play/" + std::to_string(g.id) + ".html\">Play-by-play</a></p>");
+}
+
+// The league's pages on the social services: the latest news as posts, the albums as photo posts.
+std::string MediaLibrary::SocialPage(const std::string& service) const {
+    std::string body;
+    const auto& news = _league.News();
+    if (service == "instagram") {
+        for (size_t i = 0; i < _league.Albums().size() && i < 4; ++i) {
+            const AlbumRecord& album = _league.Albums()[i];
+            body += "<p>" + HtmlEscape(album.title) + " (" + std::to_string(album.photoCount) + " photos)</p>";
+        }
+        return HtmlPage("Velto League on Instagram", "<p>@veltoleague</p>" + body);
+    }
+    for (size_t i = 0; i < news.size() && i < 3; ++i)
+        body += "<p>" + HtmlEscape(news[i].title) + " <a href=\"../news/" + std::to_string(news[i].id) +
+                ".html\">Read more</a></p>";
+    if (service == "twitter") return HtmlPage("Velto League on Twitter", "<p>@veltoleague</p>" + body);
+    return HtmlPage("Velto League on Facebook", "<p>The official page of the Velto League.</p>" + body);
+}
+
+// The video site's home page: the league's videos, each linking its player page.
+std::string MediaLibrary::VideoSitePage() const {
+    std::string body = "<p>The Velto League channel</p><ul>";
+    for (const VideoRecord& v : _league.Videos())
+        body += "<li><a href=\"../videos/" + std::to_string(v.id) + ".html\">" + HtmlEscape(v.title) + "</a></li>";
+    return HtmlPage("Velto Video", body + "</ul>");
 }
 
 }  // namespace velto::devserver

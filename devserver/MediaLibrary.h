@@ -27,6 +27,9 @@ private:
     std::optional<MediaFile> Make(const std::string& path) const;
     std::optional<std::string> Picture(const std::string& path) const;
     std::optional<std::string> Page(const std::string& path) const;
+    std::string LiveStreamPage() const;
+    std::string SocialPage(const std::string& service) const;
+    std::string VideoSitePage() const;
 
     const SampleLeague& _league;
     std::string _cacheDir;  // empty: memory only

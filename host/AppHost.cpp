@@ -34,6 +34,8 @@
 #include "engine/platform/desktop/DesktopAppleSignIn.h"
 #include "engine/platform/desktop/DesktopFacebook.h"
 #include "engine/platform/desktop/PushBanner.h"
+#include "engine/platform/desktop/GtkWebViews.h"
+#include "engine/platform/desktop/PanelWebViews.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/PlatformPresets.h"
@@ -44,6 +46,7 @@
 #include "host/demo/PushDemo.h"
 #include "host/demo/CelebrationDemo.h"
 #include "host/demo/CelebrationBall.h"
+#include "host/demo/WebViewDemo.h"
 
 #ifndef VELTO_SOURCE_DIR
 #define VELTO_SOURCE_DIR "."
@@ -203,6 +206,7 @@ void AppHost::RegisterTypes() {
     TypeRegistry::Add(PushDemo::StaticType());
     TypeRegistry::Add(CelebrationDemo::StaticType());
     TypeRegistry::Add(CelebrationBall::StaticType());
+    TypeRegistry::Add(WebViewDemo::StaticType());
 }
 
 bool AppHost::BuildApp() {
@@ -256,6 +260,21 @@ bool AppHost::BuildApp() {
     // Headless runs never start programs on the machine; they record what the app would open.
     if (_window) Platform::Provide<Browser>(std::make_unique<DesktopBrowser>());
     else Platform::Provide<Browser>(std::make_unique<TestBrowser>());
+    // The window shows web pages in WebKit windows kept over the app; headless runs draw them in the app, and
+    // a flow's frame waits for a page being read as it waits for answers on the network.
+    if (_window) {
+        GtkWebViewsOptions web;
+        web.window = _window;
+        web.dataFolder = _dataFolder;
+        web.forwardKey = [this](Key key) {
+            if (!_input) return;
+            _input->KeyDown(key);
+            _input->KeyUp(key);
+        };
+        Platform::Provide<WebViews>(std::make_unique<GtkWebViews>(std::move(web)));
+    } else {
+        Platform::Provide<WebViews>(std::make_unique<PanelWebViews>(_options.realtime ? 0 : NETWORK_WAIT_SECONDS));
+    }
     Renderer* renderer = _renderer.get();
     // The app's "full collection" on page switches frees the GPU copies of pictures no longer drawn.
     Platform::Provide<Memory>(std::make_unique<CallbackMemory>([renderer] { renderer->Collect(); }));

@@ -9,7 +9,7 @@ packages=(
   libsimdjson-dev libsqlite3-dev libcpp-httplib-dev libyaml-cpp-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
-  libwebkit2gtk-4.1-dev libgumbo-dev libbox2d-dev
+  libwebkit2gtk-4.1-dev libgumbo-dev libbox2d-dev xvfb
   clang libclang-rt-14-dev
 )
 

@@ -57,6 +57,7 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<velto::AppleSignIn>(std::make_unique<TestAppleSignIn>());
     Platform::Provide<velto::Push>(
         std::make_unique<TestPush>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<velto::WebViews>(std::make_unique<TestWebViews>());
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -77,5 +78,6 @@ TestFacebook& TestPlatform::Facebook() { return dynamic_cast<TestFacebook&>(Plat
 
 TestAppleSignIn& TestPlatform::AppleSignIn() { return dynamic_cast<TestAppleSignIn&>(Platform::AppleSignIn()); }
 TestPush& TestPlatform::Push() { return dynamic_cast<TestPush&>(Platform::Push()); }
+TestWebViews& TestPlatform::WebViews() { return dynamic_cast<TestWebViews&>(Platform::WebViews()); }
 
 }  // namespace velto

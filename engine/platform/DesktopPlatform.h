@@ -16,6 +16,7 @@
 #include "engine/platform/TestAppleSignIn.h"
 #include "engine/platform/TestFacebook.h"
 #include "engine/platform/TestPush.h"
+#include "engine/platform/TestWebViews.h"
 
 namespace velto {
 
@@ -52,7 +53,7 @@ public:
 // For tests: scripted HTTP, in-memory preferences, real pictures, files in `dataFolder`, audio on the virtual
 // clock (clips named by the test, or WAV files of `dataFolder`/assets/sounds), the real content-package cache on
 // them (its disk work done on the main thread), a recording share sheet and toast, scripted installed apps,
-// permission answers, scripted Facebook and Sign in with Apple kits, and the test push client.
+// permission answers, scripted Facebook and Sign in with Apple kits, the test push client and recording web views.
 class TestPlatform {
 public:
     static PlatformScope Install(Engine& engine, const std::string& dataFolder);
@@ -66,6 +67,7 @@ public:
     static TestFacebook& Facebook();
     static TestAppleSignIn& AppleSignIn();
     static TestPush& Push();
+    static TestWebViews& WebViews();
 };
 
 }  // namespace velto

@@ -26,6 +26,7 @@
 #include "engine/platform/ShareSheet.h"
 #include "engine/platform/Toast.h"
 #include "engine/platform/Push.h"
+#include "engine/platform/WebViews.h"
 
 namespace velto {
 
@@ -44,6 +45,7 @@ public:
     static velto::Facebook& Facebook() { return Get<velto::Facebook>(); }
     static velto::AppleSignIn& AppleSignIn() { return Get<velto::AppleSignIn>(); }
     static velto::Push& Push() { return Get<velto::Push>(); }
+    static velto::WebViews& WebViews() { return Get<velto::WebViews>(); }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }

@@ -1,6 +1,7 @@
 #pragma once
 // Hooks the platform services into the frame: at the start of each frame, answers that finished in the
-// background run on the main thread (and a test client's clock moves with the frame's time).
+// background run on the main thread (and a test client's clock moves with the frame's time); web views get
+// their frame's turn (the window's web engine is pumped there).
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Time.h"
@@ -13,6 +14,7 @@ class PlatformSystem final : public EngineSystem {
 public:
     void OnFrameStart() override {
         if (auto* http = Platform::Find<velto::Http>()) http->Tick(Time::UnscaledDeltaTime());
+        if (auto* views = Platform::Find<velto::WebViews>()) views->Tick(Time::UnscaledDeltaTime());
     }
 };
 

@@ -17,6 +17,7 @@
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/WebView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RecyclingListView.h"
@@ -32,7 +33,8 @@ void UiTypes::Register() {
     for (const TypeInfo* type : {&Canvas::StaticType(), &CanvasGroup::StaticType(), &ContentSizeFitter::StaticType(),
                                  &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(),
                                  &Image::StaticType(), &LayoutElement::StaticType(), &Mask::StaticType(),
-                                 &ParticleSystem::StaticType(), &Text::StaticType(), &VerticalLayoutGroup::StaticType()})
+                                 &ParticleSystem::StaticType(), &Text::StaticType(), &VerticalLayoutGroup::StaticType(),
+                                 &WebView::StaticType()})
         TypeRegistry::Add(*type);
     // The pressable widgets (buttons, input fields, scroll views) keep their own list.
     InteractionTypes::Register();
@@ -47,7 +49,8 @@ bool UiTypes::IsToolkitType(const TypeInfo& type) {
         &LayoutElement::StaticType(), &Mask::StaticType(), &ParticleSystem::StaticType(), &Text::StaticType(),
         &VerticalLayoutGroup::StaticType(),
         &Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(),
-        &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(), &SnappingPager::StaticType()};
+        &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(), &SnappingPager::StaticType(),
+        &WebView::StaticType()};
     return std::find(toolkit.begin(), toolkit.end(), &type) != toolkit.end();
 }
 
