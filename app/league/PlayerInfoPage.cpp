@@ -77,12 +77,38 @@ void PlayerInfoPage::SetPlayerInfo(int playerId) {
         Write(_competitionTitle, "");
     }
 
-    StopRoutines(kPlayerFetch);
-    if (VeltoWebRequest::Instance() && IsActiveAndEnabled())
-        StartRoutine(_FetchPlayer(AppSettings::Expand(_url) + std::to_string(playerId), _playerRequest), kPlayerFetch);
+    _playerFailed = _statsFailed = false;
+    FetchPlayer();
     LoadPlayerStatsTotal();
     OpenRegularSeasonStats();
     ResizePage();
+}
+
+void PlayerInfoPage::FetchPlayer() {
+    HideFailureWhenNothingFails();
+    StopRoutines(kPlayerFetch);
+    if (VeltoWebRequest::Instance() && IsActiveAndEnabled())
+        StartRoutine(_FetchPlayer(AppSettings::Expand(_url) + std::to_string(_currentPlayerId), _playerRequest),
+                     kPlayerFetch);
+}
+
+void PlayerInfoPage::ReloadFailed() {
+    const bool player = _playerFailed, stats = _statsFailed;
+    _playerFailed = _statsFailed = false;
+    if (player) {
+        ++_playerRequest;
+        FetchPlayer();
+    }
+    if (stats) LoadStats(_showingTotals);
+    HideFailureWhenNothingFails();
+}
+
+void PlayerInfoPage::ShowFailure() {
+    if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+}
+
+void PlayerInfoPage::HideFailureWhenNothingFails() {
+    if (_failureLine && !_playerFailed && !_statsFailed) _failureLine->Hide();
 }
 
 Routine PlayerInfoPage::_FetchPlayer(std::string url, uint64_t request) {
@@ -92,7 +118,16 @@ Routine PlayerInfoPage::_FetchPlayer(std::string url, uint64_t request) {
 
 void PlayerInfoPage::OnTextDownloaded(const std::string& text) {
     const JsonNode document = Json::Parse(text);
-    if (!document) return;  // the texts stay cleared
+    if (!document) {
+        // The texts stay cleared.
+        Log::Info("PlayerInfoPage: the document of player " + std::to_string(_currentPlayerId) +
+                  " did not load: " + FailureLine::Reason(text));
+        _playerFailed = true;
+        ShowFailure();
+        return;
+    }
+    _playerFailed = false;
+    HideFailureWhenNothingFails();
     const JsonNode player = document["Player"][0];
     if (!player.IsObject()) {
         // No player in it: bare labels such as "#" or "0 PPG" would show for nobody.
@@ -172,6 +207,9 @@ void PlayerInfoPage::LoadPlayerStatsTotal() { LoadStats(true); }
 void PlayerInfoPage::LoadPlayerStatsPerGame() { LoadStats(false); }
 
 void PlayerInfoPage::LoadStats(bool totals) {
+    _showingTotals = totals;
+    _statsFailed = false;
+    HideFailureWhenNothingFails();
     ResetStats();
     StyleModeButton(_totalsButton, totals);
     StyleModeButton(_perGameButton, !totals);
@@ -192,7 +230,16 @@ Routine PlayerInfoPage::_FetchStats(std::string url, uint64_t request) {
 void PlayerInfoPage::OnPlayerStatDownloaded(const std::string& text) {
     Log::Info("PlayerStat: " + text);
     const JsonNode document = Json::Parse(text);
-    if (!document) return;  // the placeholders stay and the buttons do nothing
+    if (!document) {
+        // The placeholders stay and the competition buttons do nothing.
+        Log::Info("PlayerInfoPage: the statistics of player " + std::to_string(_currentPlayerId) +
+                  " did not load: " + FailureLine::Reason(text));
+        _statsFailed = true;
+        ShowFailure();
+        return;
+    }
+    _statsFailed = false;
+    HideFailureWhenNothingFails();
     _currentJsonResponse = document;
     const int count = document["Player"].Count();
     _currentMax = std::max(0, count - 1);
@@ -275,6 +322,8 @@ void PlayerInfoPage::OnDisable() {
     // Closed: whatever is still on its way belongs to a showing that is over.
     ++_playerRequest;
     ++_statsRequest;
+    _playerFailed = _statsFailed = false;
+    if (_failureLine) _failureLine->Hide();
 }
 
 }  // namespace velto

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shell/PageHooks.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 #include "engine/core/Texture.h"
 #include "engine/platform/Json.h"
@@ -27,12 +28,16 @@ public:
                                          _fgp, _pm2, _pa2, _pp2, _pm3, _pa3, _pp3, _ftm, _fta, _ftp));
     };
     static constexpr int FIGURE_COUNT = 23;
+    static constexpr const char* FAILURE_TEXT = "Couldn't load the profile. Tap to try again.";
     // The document key of each figure, in the order of PlayerStats.
     static const char* const FIGURE_KEYS[FIGURE_COUNT];
 
     void SetPlayerInfo(PlayerItem* playerItem) override;
     void SetPlayerInfo(int playerId);
     void RefreshPlayerInfo() { SetPlayerInfo(_currentPlayerId); }
+    // Fetches again what failed of the shown player: his document, the statistics of the mode on show, or
+    // both (the failure line calls it).
+    void ReloadFailed();
     void OnTextDownloaded(const std::string& text);
     void OnPlayerStatDownloaded(const std::string& text);
     void LoadPlayerStatsTotal();
@@ -64,7 +69,10 @@ protected:
 private:
     Routine _FetchPlayer(std::string url, uint64_t request);
     Routine _FetchStats(std::string url, uint64_t request);
+    void FetchPlayer();
     void LoadStats(bool totals);
+    void ShowFailure();
+    void HideFailureWhenNothingFails();
     void StyleModeButton(const Ref<Image>& button, bool active);
     void StyleTab(const Ref<Image>& button, bool active);
     std::vector<Text*> Figures() const;
@@ -94,6 +102,7 @@ private:
     Ref<Node> _previousButton, _nextButton;
     PlayerStats _playerStats;
     Ref<Node> _list, _contentParent;
+    Ref<FailureLine> _failureLine;  // over the statistics and biography
 
     int _currentPlayerId = 0;
     bool _hasPlayer = false;  // some player was asked for since the overlay was made
@@ -102,6 +111,9 @@ private:
     JsonNode _currentJsonResponse;
     uint64_t _playerRequest = 0;  // the player document (and pictures) that still count
     uint64_t _statsRequest = 0;   // the statistics document that still counts
+    bool _showingTotals = true;
+    bool _playerFailed = false;  // the shown player's document did not load
+    bool _statsFailed = false;   // nor did the statistics of the mode on show
 
     VELTO_COMPONENT(PlayerInfoPage, Component,
                     FIELDS(_url, _playerStatTotalsURL, _playerStatPerGameURL, _manualTeamLogoURL, _playerFullName,
@@ -110,9 +122,10 @@ private:
                            _teamLogoDefaultSprite, _statsButton, _biographyButton, _activeColorMainTab,
                            _inactiveColorMainTab, _statsPanel, _biographyPanel, _totalsButton, _perGameButton,
                            _activeColor, _inactiveColor, _previousButton, _nextButton, _playerStats, _list,
-                           _contentParent),
-                    METHODS(RefreshPlayerInfo, ClosePage, LoadPlayerStatsTotal, LoadPlayerStatsPerGame, GoToPreviousCompetition,
-                            GoToNextCompetition, OpenRegularSeasonStats, OpenBiographyPanel, ResetStats, ResizePage));
+                           _contentParent, _failureLine),
+                    METHODS(RefreshPlayerInfo, ReloadFailed, ClosePage, LoadPlayerStatsTotal, LoadPlayerStatsPerGame,
+                            GoToPreviousCompetition, GoToNextCompetition, OpenRegularSeasonStats, OpenBiographyPanel,
+                            ResetStats, ResizePage));
 };
 
 }  // namespace velto

@@ -44,6 +44,7 @@ void Players::GetAllPlayers() {
         return;
     }
     if (AppSceneManager* scenes = AppSceneManager::Instance()) scenes->DisplayLoadingScreen(nullptr, true);
+    if (_failureLine) _failureLine->Hide();
     _isFetching = true;
     StartRoutine(_GetAllPlayers(AppSettings::Expand(_playersUrl)), "_GetAllPlayers");
 }
@@ -58,6 +59,7 @@ void Players::ReleaseAllPlayers() {
     StopRoutines("_GetAllPlayers");
     DestroyRows();
     _isFetching = false;
+    if (_failureLine) _failureLine->Hide();
 }
 
 void Players::DestroyRows() {
@@ -111,7 +113,13 @@ std::vector<PlayerItemInfo> Players::SortedForList(std::vector<PlayerItemInfo> p
 void Players::OnTextDownloaded(const std::string& text) {
     _isFetching = false;
     const JsonNode document = Json::Parse(text);
-    if (!document) return;  // failure text or not JSON: the next showing fetches again
+    if (!document) {
+        // Nothing is built; a tap on the line, or the next showing, fetches again.
+        Log::Info("Players: the players did not load: " + FailureLine::Reason(text));
+        if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+        return;
+    }
+    if (_failureLine) _failureLine->Hide();
     if (!_parent || !_playerItemTemplate || !_playerSortTemplate) {
         Log::Warning("Players: the layout has no list container or templates");
         return;

@@ -14,6 +14,7 @@
 #include "app/league/PlayersTabButton.h"
 #include "app/league/TeamsTab.h"
 #include "app/shell/Page.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 
 namespace velto {
@@ -24,6 +25,7 @@ class Players final : public Page {
 public:
     // Players without a family name are listed last, under this header.
     static constexpr const char* NO_INITIAL = "#";
+    static constexpr const char* FAILURE_TEXT = "Couldn't load the players. Tap to try again.";
 
     void InitializeTeamTabs();
     void GetAllPlayers();
@@ -91,6 +93,7 @@ private:
     Ref<Node> _playersList;
     Ref<PlayersTabButton> _bioTab, _videosTab, _galleryTab;
     Ref<Node> _bioPage, _videosPage, _galleryPage;
+    Ref<FailureLine> _failureLine;  // in place of the list
 
     // State
     std::vector<Ref<PlayerItem>> _playersObjects;
@@ -107,11 +110,11 @@ private:
     VELTO_COMPONENT(Players, Page,
                     FIELDS(_playersUrl, _parent, _playerSortTemplate, _playerItemTemplate, _teamsTabParent,
                            _searchInputField, _searchButton, _backButton, _playersList, _bioTab, _videosTab,
-                           _galleryTab, _bioPage, _videosPage, _galleryPage),
+                           _galleryTab, _bioPage, _videosPage, _galleryPage, _failureLine),
                     METHODS(InitializeTeamTabs, GetAllPlayers, OnTextDownloaded, ResizePlayerSortObjects,
-                            GetPlayersByTeamTab, GetPlayersByTeamName, UpdateSorting, SearchPlayerByName,
-                            SearchPlayers, GoToPlayersList, GoToPlayerInfo, LoadPlayersList, LoadPlayerInfo,
-                            GoToPlayerBio, GoToVideos, GoToGallery, ReleaseAllPlayers));
+                            GetPlayersByTeamTab, GetPlayersByTeamName, UpdateSorting, SearchPlayerByName, SearchPlayers,
+                            GoToPlayersList, GoToPlayerInfo, LoadPlayersList, LoadPlayerInfo, GoToPlayerBio, GoToVideos,
+                            GoToGallery, ReleaseAllPlayers));
 };
 
 }  // namespace velto

@@ -69,6 +69,7 @@ void Schedule::OnEnable() {
 void Schedule::OnDisable() {
     ++_request;  // whatever is still on its way belongs to a showing that is over
     ReleaseAll();
+    if (_failureLine) _failureLine->Hide();
     shouldStartScrolling = false;
     animTime = timer = 0;
 }
@@ -98,10 +99,19 @@ void Schedule::ReleaseMonthButtons() {
     SetLoading(false);
 }
 
+void Schedule::ShowFailure(const char* document, const std::string& text) {
+    Log::Info(std::string("Schedule: the ") + document + " document of month " + MonthParameter(_currentMonthIdx) +
+              " did not load: " + FailureLine::Reason(text));
+    // The month is not known to be empty, so the "no games" panel would be wrong.
+    if (_prompt && _prompt->ActiveSelf()) _prompt->SetActive(false);
+    if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+}
+
 // ---- fetching
 
 void Schedule::GetDatesByMonth() {
     SetLoading(true);
+    if (_failureLine) _failureLine->Hide();
     const unsigned request = ++_request;  // an older fetch still on its way no longer counts
     if (!VeltoWebRequest::Instance() || !IsActiveAndEnabled()) {
         Log::Warning("Schedule: cannot fetch now, the month stays empty");
@@ -138,8 +148,10 @@ void Schedule::OnDatesDownloaded(const std::string& text) {
     if (!document) {
         // A failed fetch must not leave a spinner and dead month buttons behind.
         ReleaseMonthButtons();
+        ShowFailure("dates", text);
         return;
     }
+    if (_failureLine) _failureLine->Hide();
     _datesList = ScheduleItemInfo::DatesFromDocument(document);
     if (!_datesList.empty()) {
         if (_prompt && _prompt->ActiveSelf()) _prompt->SetActive(false);
@@ -157,6 +169,7 @@ void Schedule::OnSchedulesDownloaded(const std::string& text) {
     const JsonNode document = Json::Parse(text);
     if (!document) {
         ReleaseMonthButtons();
+        ShowFailure("games", text);
         return;
     }
 

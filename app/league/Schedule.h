@@ -10,6 +10,7 @@
 #include "app/league/ScheduleItem.h"
 #include "app/league/ScheduleItemInfo.h"
 #include "app/shell/Page.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Text.h"
 
@@ -20,6 +21,7 @@ public:
     static constexpr int AUTO_SCROLL_MIN_ITEMS = 11;   // more than ten items ...
     static constexpr int AUTO_SCROLL_MIN_POSITION = 11;  // ... and a tap on the twelfth or later
     static constexpr float AUTO_SCROLL_MIN_SECONDS = 0.25f;
+    static constexpr const char* FAILURE_TEXT = "Couldn't load the schedule. Tap to try again.";
 
     void GoToNextMonth();
     void GoToPreviousMonth();
@@ -58,6 +60,7 @@ private:
     Routine _GetSchedules(std::string url, unsigned request);
     void SetLoading(bool shown);
     void ReleaseMonthButtons();
+    void ShowFailure(const char* document, const std::string& text);
     void ScrollStep();
 
     std::string _datesURL;      // layout: the two-digit month follows
@@ -79,6 +82,7 @@ private:
     Ref<Node> _next;
     Ref<Node> _loading;
     Ref<Node> _prompt;
+    Ref<FailureLine> _failureLine;  // in place of the month's list
 
     std::vector<Ref<ScheduleItem>> _items;
     float _lastMaxOffset = -1;  // the list's scroll range in the previous scroll step
@@ -86,7 +90,7 @@ private:
 
     VELTO_COMPONENT(Schedule, Page,
                     FIELDS(_datesURL, _schedulesURL, scrollSpeed, _scheduleItemTemplate, _scheduleItemParent,
-                           _scrollRect, _monthText, _leagueName, _previous, _next, _loading, _prompt),
+                           _scrollRect, _monthText, _leagueName, _previous, _next, _loading, _prompt, _failureLine),
                     METHODS(GoToNextMonth, GoToPreviousMonth, OpenScheduleItem, SetMonthText, GetDatesByMonth,
                             GetSchedulesByMonth, OnDatesDownloaded, OnSchedulesDownloaded, ReleaseAll));
 };

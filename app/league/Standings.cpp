@@ -22,6 +22,10 @@ void SetActive(const Ref<Node>& node, bool active) {
     if (node && node->ActiveSelf() != active) node->SetActive(active);
 }
 
+void HideStandingsLine(const Ref<FailureLine>& line) {
+    if (line) line->Hide();
+}
+
 }  // namespace
 
 // ---- showing and hiding
@@ -45,6 +49,8 @@ void Standings::OnDisable() {
     ReleaseTeamsStandings();
     ReleaseAllMatchResults();
     SetActive(_prompt, false);
+    HideStandingsLine(_failureLine);
+    HideStandingsLine(_roundFailureLine);
     _currentRound = Round::None;
 }
 
@@ -75,6 +81,7 @@ void Standings::SetTab(Round round) {
 void Standings::GoToRegularSeason() {
     SetTab(Round::RegularSeason);
     SetActive(_prompt, false);
+    HideStandingsLine(_roundFailureLine);
     GetTeamsStandings();
 }
 
@@ -104,6 +111,7 @@ void Standings::GetTeamsStandings() {
         return;
     }
     if (AppSceneManager* scenes = AppSceneManager::Instance()) scenes->DisplayLoadingScreen(nullptr, true);
+    HideStandingsLine(_failureLine);
     _isFetchingTeams = true;
     StartRoutine(_GetTeamsStandings(AppSettings::Expand(_teamsStandingsUrl)), "_GetTeamsStandings");
 }
@@ -117,7 +125,14 @@ void Standings::OnTextDownloaded(const std::string& text) {
     _isFetchingTeams = false;
     if (_regSeasonLeague) _regSeasonLeague->SetText(League() + "\nREGULAR SEASON");
     const JsonNode document = Json::Parse(text);
-    if (!document) return;  // nothing changes; the next regular-season choice fetches again
+    if (!document) {
+        // No table; the next regular-season choice, or a tap on the line, fetches again.
+        Log::Info("Standings: the standings did not load: " + FailureLine::Reason(text));
+        SetActive(_noDataPanel, false);
+        if (_failureLine) _failureLine->Show(STANDINGS_FAILURE_TEXT);
+        return;
+    }
+    HideStandingsLine(_failureLine);
     const JsonNode list = document["Standings"];
     if (!list.IsArray() || list.Count() == 0) {
         SetActive(_noDataPanel, true);
@@ -187,8 +202,14 @@ void Standings::GetQuarterFinals() { GetRound(Round::QuarterFinals); }
 void Standings::GetSemiFinals() { GetRound(Round::SemiFinals); }
 void Standings::GetFinals() { GetRound(Round::Finals); }
 
+void Standings::GetCurrentRound() {
+    if (_currentRound == Round::QuarterFinals || _currentRound == Round::SemiFinals || _currentRound == Round::Finals)
+        GetRound(_currentRound);
+}
+
 void Standings::GetRound(Round round) {
     ReleaseAllMatchResults();
+    HideStandingsLine(_roundFailureLine);
     if (!VeltoWebRequest::Instance()) {
         Log::Warning("Standings: no web request service, the round stays empty");
         return;
@@ -225,7 +246,13 @@ void Standings::OnRoundDownloaded(Round round, const std::string& text) {
     static const char* const lines[] = {"", "", "\nQUARTER FINALS", "\nSEMI FINALS", "\nFINALS"};
     if (Ref<Text>& league = RoundLeague(round)) league->SetText(League() + lines[static_cast<int>(round)]);
     const JsonNode document = Json::Parse(text);
-    if (!document) return;
+    if (!document) {
+        Log::Info(std::string("Standings: the ") + RoundName(round) + " did not load: " + FailureLine::Reason(text));
+        SetActive(_prompt, false);  // a failure is not a round without games
+        if (_roundFailureLine) _roundFailureLine->Show(ROUND_FAILURE_TEXT);
+        return;
+    }
+    HideStandingsLine(_roundFailureLine);
     // A round is an array of games; an object in its place holds none.
     if (!document.IsArray() || document.Count() == 0) {
         SetActive(_prompt, true);

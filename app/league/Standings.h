@@ -10,6 +10,7 @@
 
 #include "app/league/StandingsTabButton.h"
 #include "app/shell/Page.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -28,6 +29,9 @@ public:
 
     enum class Round { None, RegularSeason, QuarterFinals, SemiFinals, Finals };
 
+    static constexpr const char* STANDINGS_FAILURE_TEXT = "Couldn't load the standings. Tap to try again.";
+    static constexpr const char* ROUND_FAILURE_TEXT = "Couldn't load this round. Tap to try again.";
+
     void GoToRegularSeason();
     void GoToQuarterFinals();
     void GoToSemiFinals();
@@ -37,6 +41,8 @@ public:
     void GetQuarterFinals();
     void GetSemiFinals();
     void GetFinals();
+    // The playoff round on show, fetched again (the round's failure line calls it).
+    void GetCurrentRound();
     Routine _GetTeamsStandings(std::string url);
     Routine _GetRound(std::string url, Round round, uint64_t request);
 
@@ -87,6 +93,8 @@ private:
     Ref<Node> _standingsItemTemplate;
     Ref<Node> _noDataPanel, _withDataPanel;
     Ref<Node> _prompt;
+    Ref<FailureLine> _failureLine;       // in place of the table
+    Ref<FailureLine> _roundFailureLine;  // in place of a round's games, where the prompt would be
     std::vector<GameParticipants> _qParticipants;
     std::vector<GameParticipants> _sParticipants;
     GameParticipants _fParticipants;
@@ -100,14 +108,14 @@ private:
     std::vector<std::pair<Ref<Image>, SpritePtr>> _bracketDefaults;
 
     VELTO_COMPONENT(Standings, Page,
-                    FIELDS(_teamsStandingsUrl, _matchResultsUrl, _regularSeasonTab, _quarterFinalsTab,
-                           _semiFinalsTab, _finalsTab, _regularSeasonPage, _quarterFinalsPage, _semiFinalsPage,
-                           _finalsPage, _quarterFinalsTitle, _semiFinalsTitle, _finalsTitle, _regSeasonLeague,
-                           _qFinalsLeague, _sFinalsLeague, _finalsLeague, _parent, _standingsTeamItemTemplate,
-                           _quarterFinalsParent, _semiFinalsParent, _finalsParent, _standingsItemTemplate,
-                           _noDataPanel, _withDataPanel, _prompt, _qParticipants, _sParticipants, _fParticipants),
+                    FIELDS(_teamsStandingsUrl, _matchResultsUrl, _regularSeasonTab, _quarterFinalsTab, _semiFinalsTab,
+                           _finalsTab, _regularSeasonPage, _quarterFinalsPage, _semiFinalsPage, _finalsPage,
+                           _quarterFinalsTitle, _semiFinalsTitle, _finalsTitle, _regSeasonLeague, _qFinalsLeague,
+                           _sFinalsLeague, _finalsLeague, _parent, _standingsTeamItemTemplate, _quarterFinalsParent,
+                           _semiFinalsParent, _finalsParent, _standingsItemTemplate, _noDataPanel, _withDataPanel,
+                           _prompt, _failureLine, _roundFailureLine, _qParticipants, _sParticipants, _fParticipants),
                     METHODS(GoToRegularSeason, GoToQuarterFinals, GoToSemiFinals, GoToFinals, GetTeamsStandings,
-                            GetQuarterFinals, GetSemiFinals, GetFinals, OnTextDownloaded,
+                            GetQuarterFinals, GetSemiFinals, GetFinals, GetCurrentRound, OnTextDownloaded,
                             OnQuarterFinalsTextDownloaded, OnSemiFinalsTextDownloaded, OnFinalsTextDownloaded,
                             ReleaseTeamsStandings, ReleaseQuarterFinals, ReleaseSemiFinals, ReleaseFinals,
                             ReleaseAllMatchResults));

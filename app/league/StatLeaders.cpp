@@ -88,6 +88,7 @@ void StatLeaders::OnDisable() {
     _isActive = false;
     ++_request;
     ReleaseAllPlayers();
+    if (_failureLine) _failureLine->Hide();
 }
 
 void StatLeaders::ReleaseAllPlayers() {
@@ -129,6 +130,7 @@ void StatLeaders::SwitchMode(Period period, const Ref<StatLeadersButton>& button
         GoToStatPage(_statLeaderTabs[0].get());
     } else {
         ReleaseAllPlayers();
+        if (_failureLine) _failureLine->Hide();
         if (_noDataPanel) _noDataPanel->SetActive(true);
     }
 }
@@ -163,9 +165,12 @@ void StatLeaders::GetStatLeadersByType(StatType statType) {
     _currentStatType = statType;
     if (AppSceneManager* scenes = AppSceneManager::Instance()) scenes->DisplayLoadingScreen(nullptr, true);
     const unsigned request = ++_request;  // an earlier tab's reply no longer counts
+    if (_failureLine) _failureLine->Hide();
     if (!VeltoWebRequest::Instance() || !IsActiveAndEnabled()) return;
     StartRoutine(_Fetch(AppSettings::Expand(_urlToUse) + std::string(EnumName(statType)), request), kFetch);
 }
+
+void StatLeaders::GetCurrentStatLeaders() { GetStatLeadersByType(_currentStatType); }
 
 Routine StatLeaders::_Fetch(std::string url, unsigned request) {
     const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
@@ -183,7 +188,15 @@ void StatLeaders::OnTextDownloaded(const std::string& text) { ApplyReply(text); 
 void StatLeaders::ApplyReply(const std::string& text) {
     ReleaseAllPlayers();
     const JsonNode document = Json::Parse(text);
-    if (!document) return;  // the list stays empty
+    if (!document) {
+        // The list stays empty; what it would hold is not known, so neither is "no leaders".
+        Log::Info("StatLeaders: the " + std::string(EnumName(_currentStatType)) +
+                  " leaders did not load: " + FailureLine::Reason(text));
+        if (_noDataPanel) _noDataPanel->SetActive(false);
+        if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+        return;
+    }
+    if (_failureLine) _failureLine->Hide();
     if (_currentLeagueCup) {
         const PageManager* pages = PageManager::Instance();
         const std::string league = pages ? pages->CurrentLeague() : "";

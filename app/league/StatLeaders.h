@@ -10,6 +10,7 @@
 #include "app/league/StatLeadersButton.h"
 #include "app/league/StatLeadersTab.h"
 #include "app/shell/Page.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/platform/Json.h"
@@ -25,6 +26,7 @@ class StatLeaders final : public Page {
 public:
     using StatType = StatLeadersStatType;
     enum class Period { Daily, Weekly, Season };
+    static constexpr const char* FAILURE_TEXT = "Couldn't load the stat leaders. Tap to try again.";
 
     void GoToDaily();
     void GoToWeekly();
@@ -32,6 +34,8 @@ public:
     void GoToStatPage(StatLeadersTab* statLeaderTab);
     void GetAllStatLeadersByParent(Node* parent);
     void GetStatLeadersByType(StatType statType);
+    // The statistic on show, fetched again (the failure line calls it).
+    void GetCurrentStatLeaders();
     void OnDailyWeeklyLoaded(const std::string& text);
     void OnTextDownloaded(const std::string& text);
     void ReleaseAllPlayers();
@@ -82,6 +86,7 @@ private:
     Ref<Node> _parent;
     Ref<Node> _playerItemTemplate;
     Ref<Node> _noDataPanel;
+    Ref<FailureLine> _failureLine;  // in place of the list
     Ref<Text> _currentLeagueCup;
     bool _isActive = false;
 
@@ -92,9 +97,9 @@ private:
                     FIELDS(_url, _dailyURL, _weeklyURL, _dailyButton, _weeklyButton, _seasonButton,
                            _dailyWeeklyButtonsParent, _rookiesButtonsParent, _seasonButtonsParent, _buttonsScrollView,
                            _tabsParent, _leftArrow, _rightArrow, _parent, _playerItemTemplate, _noDataPanel,
-                           _currentLeagueCup),
-                    METHODS(GoToDaily, GoToWeekly, GoToSeason, GoToStatPage, OnDailyWeeklyLoaded, OnTextDownloaded,
-                            ReleaseAllPlayers));
+                           _failureLine, _currentLeagueCup),
+                    METHODS(GoToDaily, GoToWeekly, GoToSeason, GoToStatPage, GetCurrentStatLeaders, OnDailyWeeklyLoaded,
+                            OnTextDownloaded, ReleaseAllPlayers));
 };
 
 }  // namespace velto

@@ -57,6 +57,7 @@ void Teams::GetTeamsList() {
         return;
     }
     if (AppSceneManager* scenes = AppSceneManager::Instance()) scenes->DisplayLoadingScreen(nullptr, true);
+    if (_failureLine) _failureLine->Hide();
     _isFetchingTeams = true;
     StartRoutine(_GetTeamsList(AppSettings::Expand(_url)), "_GetTeamsList");
 }
@@ -69,7 +70,13 @@ Routine Teams::_GetTeamsList(std::string url) {
 void Teams::OnTeamInfoTextDownloaded(const std::string& text) {
     _isFetchingTeams = false;
     const JsonNode document = Json::Parse(text);
-    if (!document) return;  // the grid stays empty and not loaded: the next showing fetches again
+    if (!document) {
+        // The grid stays empty and not loaded: a tap on the line, or the next showing, fetches again.
+        Log::Info("Teams: the teams did not load: " + FailureLine::Reason(text));
+        if (_failureLine) _failureLine->Show(TEAMS_FAILURE_TEXT);
+        return;
+    }
+    if (_failureLine) _failureLine->Hide();
     if (!_parent || !_teamItemTemplate) {
         Log::Warning("Teams: the layout has no grid container or cell template");
         return;
@@ -98,6 +105,7 @@ void Teams::ReleaseAllTeams() {
     DestroyCells();
     _isTeamListLoaded = false;
     _isFetchingTeams = false;
+    if (_failureLine) _failureLine->Hide();
 }
 
 void Teams::DestroyCells() {
@@ -151,7 +159,19 @@ std::string Teams::RosterUrl(int teamId) {
 
 void Teams::OnTeamInfoTweenComplete() {
     if (!_inPage2) return;  // closed again before it finished opening
+    FetchRoster();
+}
+
+void Teams::GetTeamRoster() {
+    if (!_inPage2) return;
+    SetRefreshIconsState(true);
+    FetchRoster();
+}
+
+void Teams::FetchRoster() {
+    if (_rosterFailureLine) _rosterFailureLine->Hide();
     if (!VeltoWebRequest::Instance()) return;
+    StopRoutines("_GetTeamRoster");
     StartRoutine(_GetTeamRoster(RosterUrl(_currentTeamID), _currentTeamID, _rosterRequest), "_GetTeamRoster");
 }
 
@@ -166,9 +186,13 @@ void Teams::OnTeamRosterTextDownload(const std::string& text) {
     const JsonNode document = Json::Parse(text);
     if (!document) {
         // A failed roster stays empty; the busy icons go, or they would spin for ever.
+        Log::Info("Teams: the roster of team " + std::to_string(_currentTeamID) +
+                  " did not load: " + FailureLine::Reason(text));
         SetRefreshIconsState(false);
+        if (_rosterFailureLine) _rosterFailureLine->Show(ROSTER_FAILURE_TEXT);
         return;
     }
+    if (_rosterFailureLine) _rosterFailureLine->Hide();
     if (!_teamRosterParent || !_playerItemTemplate) {
         Log::Warning("Teams: the layout has no roster container or player row template");
         SetRefreshIconsState(false);
@@ -192,6 +216,7 @@ void Teams::OnTeamRosterTextDownload(const std::string& text) {
 void Teams::ReleaseAllTeamRoster() {
     ++_rosterRequest;
     StopRoutines("_GetTeamRoster");
+    if (_rosterFailureLine) _rosterFailureLine->Hide();
     for (const Ref<PlayerItem>& row : _rosterObjects)
         if (row) Destroy(row->GetNode());
     _rosterObjects.clear();

@@ -14,6 +14,7 @@
 #include "app/league/TeamsTabButton.h"
 #include "app/shell/Page.h"
 #include "app/shell/PageHooks.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 
 namespace velto {
@@ -22,6 +23,8 @@ class Teams final : public Page, public TeamsPageHooks {
 public:
     static constexpr const char* ROSTER_SCRIPT = "scripts/post_players.php?id=";
     static constexpr float PANEL_SECONDS = 0.15f;
+    static constexpr const char* TEAMS_FAILURE_TEXT = "Couldn't load the teams. Tap to try again.";
+    static constexpr const char* ROSTER_FAILURE_TEXT = "Couldn't load the roster. Tap to try again.";
 
     // TeamsPageHooks
     bool InPage2() const override { return _inPage2; }
@@ -29,6 +32,8 @@ public:
     void LoadTeamInfo(TeamItem* teamItemID) override;
 
     void OnTeamInfoTweenComplete();
+    // Fetches the open team's roster again, busy icons included (the roster's failure line calls it).
+    void GetTeamRoster();
     void GetTeamsList();
     Routine _GetTeamsList(std::string url);
     void OnTeamInfoTextDownloaded(const std::string& text);
@@ -61,6 +66,7 @@ private:
     void DestroyCells();
     void SetTab(int index);
     void ShowPanelLogo(const SpritePtr& logo);
+    void FetchRoster();
 
     // Layout
     std::string _url;
@@ -78,6 +84,8 @@ private:
     Ref<Text> _cupText;
     Ref<Node> _refreshIconsParent;
     Ref<Node> _backButton;  // not driven here
+    Ref<FailureLine> _failureLine;        // in place of the grid
+    Ref<FailureLine> _rosterFailureLine;  // in place of the roster
     Vector3 _toOpen{1, 1, 1};
     Vector3 _toClose{0, 1, 1};
 
@@ -95,11 +103,10 @@ private:
                     FIELDS(_url, _teamsList, _parent, _teamItemTemplate, _teamInfo, _teamLogo, _teamName,
                            _teamDescription, _rosterTab, _videosTab, _galleryTab, _rosterPage, _videosPage,
                            _galleryPage, _teamRosterParent, _playerItemTemplate, _cupText, _refreshIconsParent,
-                           _backButton),
-                    METHODS(LoadTeamsList, LoadTeamInfo, OnTeamInfoTweenComplete, GetTeamsList,
-                            OnTeamInfoTextDownloaded, OnTeamRosterTextDownload, RefreshCellSize,
-                            SetRefreshIconsState, ReleaseAllTeams, ReleaseAllTeamRoster, GoToRoster, GoToVideos,
-                            GoToGallery));
+                           _backButton, _failureLine, _rosterFailureLine),
+                    METHODS(LoadTeamsList, LoadTeamInfo, OnTeamInfoTweenComplete, GetTeamRoster, GetTeamsList,
+                            OnTeamInfoTextDownloaded, OnTeamRosterTextDownload, RefreshCellSize, SetRefreshIconsState,
+                            ReleaseAllTeams, ReleaseAllTeamRoster, GoToRoster, GoToVideos, GoToGallery));
 };
 
 }  // namespace velto

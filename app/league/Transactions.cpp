@@ -23,11 +23,13 @@ void Transactions::OnEnable() {
 void Transactions::OnDisable() {
     ReleaseAllTransactions();
     _isLoading = false;  // the page's routine ended with it
+    if (_failureLine) _failureLine->Hide();
 }
 
 void Transactions::LoadTransactions() {
     if (_isLoading) return;  // one fetch per showing
     _isLoading = true;
+    if (_failureLine) _failureLine->Hide();
     StartRoutine(_LoadTransactions(AppSettings::Expand(_url)), "_LoadTransactions");
 }
 
@@ -35,14 +37,25 @@ Routine Transactions::_LoadTransactions(std::string url) {
     const HttpResponse response = co_await Platform::Http().GetText(url);
     _isLoading = false;
     if (!response.Ok()) {
-        Log::Info("Transactions: " + response.error);
-        co_return;  // the list stays empty
+        ShowFailure(response.error);  // the list stays empty
+        co_return;
     }
     ParseResponse(response.body);
 }
 
+void Transactions::ShowFailure(const std::string& why) {
+    Log::Info("Transactions: " + why);
+    if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+}
+
 void Transactions::ParseResponse(const std::string& response) {
-    const std::vector<TransactionItemInfo> infos = TransactionItemInfo::ListFromDocument(Json::Parse(response));
+    const JsonNode document = Json::Parse(response);
+    if (!document) {
+        ShowFailure("the answer is not a transactions document");
+        return;
+    }
+    if (_failureLine) _failureLine->Hide();
+    const std::vector<TransactionItemInfo> infos = TransactionItemInfo::ListFromDocument(document);
     if (infos.empty()) return;
     if (!_gObjectParent || !_transactionItemTemplate) {
         Log::Warning("Transactions: the layout has no list container or row template");

@@ -7,6 +7,7 @@
 
 #include "app/league/TransactionItem.h"
 #include "app/shell/Page.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 
 namespace velto {
@@ -14,6 +15,7 @@ namespace velto {
 class Transactions final : public Page {
 public:
     static constexpr const char* DEFAULT_URL = "${BackendBaseUrl}scripts/post_transactions.php";
+    static constexpr const char* FAILURE_TEXT = "Couldn't load the transactions. Tap to try again.";
 
     void LoadTransactions();
     Routine _LoadTransactions(std::string url);
@@ -27,14 +29,17 @@ protected:
     void OnDisable() override;
 
 private:
+    void ShowFailure(const std::string& why);
+
     std::string _url = DEFAULT_URL;  // layout may point it elsewhere
     Ref<Node> _gObjectParent;
     Ref<Node> _transactionItemTemplate;
+    Ref<FailureLine> _failureLine;  // in place of the list
 
     std::vector<Ref<TransactionItem>> _items;
     bool _isLoading = false;
 
-    VELTO_COMPONENT(Transactions, Page, FIELDS(_url, _gObjectParent, _transactionItemTemplate),
+    VELTO_COMPONENT(Transactions, Page, FIELDS(_url, _gObjectParent, _transactionItemTemplate, _failureLine),
                     METHODS(LoadTransactions, ReleaseAllTransactions));
 };
 

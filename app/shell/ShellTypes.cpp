@@ -16,6 +16,7 @@
 #include "app/ui/ContentSizeAdapter.h"
 #include "app/ui/DeviceOrientationChecker.h"
 #include "app/ui/Drag.h"
+#include "app/ui/FailureLine.h"
 #include "app/ui/GEOIPManager.h"
 #include "app/ui/GridLayoutElementFitter.h"
 #include "app/ui/IPhoneXCompat.h"
@@ -38,7 +39,8 @@ void ShellTypes::Register() {
           &LoadingAnimation::StaticType(), &RefreshIcon::StaticType(), &RichTextFitter::StaticType(),
           &SizeFitter::StaticType(), &TextFitter::StaticType(), &ButtonHelper::StaticType(),
           &CanvasControl::StaticType(), &DeviceOrientationChecker::StaticType(), &Drag::StaticType(),
-          &GEOIPManager::StaticType(), &OpenLinkScript::StaticType(), &ScrollRectSnap::StaticType()})
+          &FailureLine::StaticType(), &GEOIPManager::StaticType(), &OpenLinkScript::StaticType(),
+          &ScrollRectSnap::StaticType()})
         TypeRegistry::Add(*type);
 }
 

@@ -7,17 +7,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppTypes.h"
 #include "app/league/NumberFormat.h"
 #include "app/shell/AppSettings.h"
+#include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ScriptedHttp.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 
@@ -43,6 +48,11 @@ protected:
         AppSettings::Set(AppSettings::BACKEND_BASE_URL, _baseUrl);
         NumberFormat::SetCulture(NumberCulture::Invariant());
         _previousSink = Log::SetSink([this](LogLevel, std::string_view line) { _log.emplace_back(line); });
+        // Test layouts embed the shipped failure line, so its tap runs through the real button and binding.
+        std::ifstream shipped("assets/prefabs/common/FailureLine.json");
+        ASSERT_TRUE(shipped) << "run from the source tree";
+        WriteFile("prefabs/common/FailureLine.json",
+                  std::string(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()));
     }
 
     void TearDown() override {
@@ -65,6 +75,40 @@ protected:
         const auto path = _folder / "assets" / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
+    }
+
+    // A failure line for a test layout, its tap calling `method` of the component `target` ("@Canvas/...:Type").
+    static std::string FailureLineObject(const std::string& name, const std::string& target,
+                                         const std::string& method) {
+        return R"({"prefab": "common/FailureLine", "name": ")" + name +
+               R"(", "overrides": {":FailureLine": {"onRetry": {"target": ")" + target + R"(", "method": ")" + method +
+               R"("}}}})";
+    }
+
+    // Answers that bring no document, each a failure to show: an HTTP error, a transport error (a cut-off
+    // transfer reads the same), an answer over the client's document budget, an HTML error page, and
+    // `document` itself cut off half-way.
+    static std::vector<std::pair<std::string, ScriptedHttp::Answer>> FailedAnswers(const std::string& document) {
+        return {
+            {"HTTP 503", {.status = 503}},
+            {"transport", {.error = "Transferred a partial file"}},
+            {"over the budget", {.error = "response too large (over 32 MB)"}},
+            {"HTML error page", {.body = "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head>"
+                                         "<body><h1>502 Bad Gateway</h1></body></html>"}},
+            {"cut-off JSON", {.body = document.substr(0, document.size() / 2)}},
+        };
+    }
+
+    static FailureLine* LineAt(const Node* root, const std::string& path) {
+        const Node* node = root->Find(path);
+        return node ? node->GetComponent<FailureLine>() : nullptr;
+    }
+
+    // What a person's tap on the line does.
+    static void TapLine(FailureLine* line) {
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(line->IsShown());
+        line->GetNode()->GetComponent<Button>()->Press();
     }
 
     std::filesystem::path _folder;

@@ -1,5 +1,5 @@
 // The player profile overlay against scripted documents: the player's texts, statistics per competition and
-// mode, stepping, failures and replies that arrive for a player or mode no longer shown.
+// mode, stepping, failures and their line, and replies that arrive for a player or mode no longer shown.
 
 #include "ScheduleFixture.h"
 #include "app/league/PlayerInfoPage.h"
@@ -65,7 +65,8 @@ protected:
              "totalsButton": "@./StatsPanel/TotalsButton:Image", "perGameButton": "@./StatsPanel/PerGameButton:Image",
              "activeColor": "#E00024FF", "inactiveColor": "#FFFFFFFF",
              "previousButton": "@./StatsPanel/PreviousButton", "nextButton": "@./StatsPanel/NextButton",
-             "playerStats": {)" + figures + R"(}, "list": "@./List", "contentParent": "@./List/ContentParent"}],
+             "playerStats": {)" + figures + R"(}, "list": "@./List", "contentParent": "@./List/ContentParent",
+             "failureLine": "@./List/FailureLine:FailureLine"}],
           "children": [
             {"name": "PlayerFullName", "components": [{"type": "Text"}]},
             {"name": "PlayerHeightSchool", "components": [{"type": "Text", "text": "old"}]},
@@ -85,7 +86,8 @@ protected:
               {"name": "PerGameButton", "components": [{"type": "Image"}], "children": [{"name": "Label", "components": [{"type": "Text"}]}]},
               {"name": "PreviousButton"}, {"name": "NextButton"},
               {"name": "Figures", "children": [)" + figureObjects + R"(]}]},
-            {"name": "List", "rect": {"anchorMin": [0, 0.1], "anchorMax": [1, 1]}, "children": [{"name": "ContentParent"}]}]})");
+            {"name": "List", "rect": {"anchorMin": [0, 0.1], "anchorMax": [1, 1]}, "children": [{"name": "ContentParent"},
+              )" + FailureLineObject("FailureLine", "@Canvas/PlayerInfoPage:PlayerInfoPage", "ReloadFailed") + "]}]}");
         ASSERT_NE(_node, nullptr);
         _page = _node->GetComponent<PlayerInfoPage>();
         _node->SetActive(true);
@@ -93,6 +95,7 @@ protected:
 
     std::string Figure(const char* key) const { return TextOf(_node, std::string("StatsPanel/Figures/") + key); }
     bool Shown(const std::string& path) const { return _node->Find(path)->ActiveSelf(); }
+    FailureLine* Line() const { return LineAt(_node, "List/FailureLine"); }
 
     Node* _node = nullptr;
     PlayerInfoPage* _page = nullptr;
@@ -273,6 +276,65 @@ TEST_F(PlayerInfoPageTest, RepliesForAnEarlierPlayerOrModeAreDropped) {
     EXPECT_EQ(TextOf(_node, "StatsPanel/CompetitionTitle"), "New per game");
     EXPECT_EQ(Figure("PTS"), "3");
     EXPECT_EQ(PictureOf(_node, "PlayerImage"), _loader->Picture("builtin:circle").get());
+}
+
+TEST_F(PlayerInfoPageTest, WhatDoesNotLoadShowsTheLineAndATapFetchesOnlyThat) {
+    const std::string player = R"({"Player": [{"firstName": "Juan", "lastName": "Cruz", "jersey_number": "7"}]})";
+    const std::string totals = Stats({"Finals", "Regular"}, "120"), perGame = Stats({"Finals", "Regular"}, "12.0");
+    Http().Script(TOTALS + "1", {.body = totals});
+    Open();
+    for (const auto& [name, answer] : FailedAnswers(player)) {
+        SCOPED_TRACE(name);
+        Http().Script(PROFILE + "1", answer);
+        _page->SetPlayerInfo(1);
+        Run(0.3);
+        EXPECT_EQ(TextOf(_node, "PlayerFullName"), "");
+        EXPECT_EQ(TextOf(_node, "StatsPanel/CompetitionTitle"), "Finals");  // the statistics came
+        ASSERT_TRUE(Line()->IsShown());
+        EXPECT_EQ(Line()->Message(), "Couldn't load the profile. Tap to try again.");
+
+        int profiles = RequestsOf(PROFILE + "1"), totalsAsked = RequestsOf(TOTALS + "1");
+        Http().Script(PROFILE + "1", {.body = player});
+        TapLine(Line());
+        Run(0.3);
+        EXPECT_EQ(RequestsOf(PROFILE + "1"), profiles + 1);
+        EXPECT_EQ(RequestsOf(TOTALS + "1"), totalsAsked);
+        EXPECT_EQ(TextOf(_node, "PlayerFullName"), "Juan Cruz");
+        EXPECT_FALSE(Line()->IsShown());
+
+        // The per-game figures fail: a tap fetches them again, in that mode.
+        Http().Script(PER_GAME + "1", answer);
+        _page->LoadPlayerStatsPerGame();
+        Run(0.3);
+        EXPECT_EQ(Figure("PTS"), "-");
+        ASSERT_TRUE(Line()->IsShown());
+        profiles = RequestsOf(PROFILE + "1");
+        totalsAsked = RequestsOf(TOTALS + "1");
+        Http().Script(PER_GAME + "1", {.body = perGame});
+        TapLine(Line());
+        Run(0.3);
+        EXPECT_EQ(RequestsOf(PROFILE + "1"), profiles);
+        EXPECT_EQ(RequestsOf(TOTALS + "1"), totalsAsked);
+        EXPECT_EQ(Figure("PTS"), "12.0");
+        EXPECT_FLOAT_EQ(_node->Find("StatsPanel/PerGameButton")->Transform().AnchorMax().y, 1.0f);
+        EXPECT_FALSE(Line()->IsShown());
+    }
+
+    // Both fail, then the overlay closes: the next player starts without the line, and documents without
+    // entries are no failure.
+    Http().Script(PROFILE + "2", {.status = 500});
+    Http().Script(TOTALS + "2", {.status = 500});
+    _page->SetPlayerInfo(2);
+    Run(0.3);
+    ASSERT_TRUE(Line()->IsShown());
+    _node->SetActive(false);
+    _node->SetActive(true);
+    EXPECT_FALSE(Line()->IsShown());
+    Http().Script(PROFILE + "3", {.body = R"({"Player": []})"});
+    Http().Script(TOTALS + "3", {.body = R"({"Player": []})"});
+    _page->SetPlayerInfo(3);
+    Run(0.3);
+    EXPECT_FALSE(Line()->IsShown());
 }
 
 }  // namespace

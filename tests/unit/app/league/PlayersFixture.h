@@ -112,11 +112,12 @@ protected:
             "playersList": "@./PlayersList", "searchInputField": "@./SearchInputField",
             "bioTab": "@./BioTab:PlayersTabButton", "videosTab": "@./VideosTab:PlayersTabButton",
             "galleryTab": "@./GalleryTab:PlayersTabButton", "bioPage": "@./BioPage", "videosPage": "@./VideosPage",
-            "galleryPage": "@./GalleryPage"}],
+            "galleryPage": "@./GalleryPage", "failureLine": "@./PlayersList/FailureLine:FailureLine"}],
           "children": [
             {"name": "TeamsTabParent", "children": [)" + tabObjects + R"(]},
             {"name": "PlayersList", "rect": {"stretch": true}, "children": [
-              {"name": "Parent", "rect": {"stretch": true}, "components": [{"type": "VerticalLayoutGroup"}]}]},
+              {"name": "Parent", "rect": {"stretch": true}, "components": [{"type": "VerticalLayoutGroup"}]},
+              )" + FailureLineObject("FailureLine", "@Canvas/Pages/Players:Players", "GetAllPlayers") + R"(]},
             {"name": "SearchButton"}, {"name": "BackButton"},
             {"name": "SearchInputField", "components": [{"type": "InputField",
               "onValueChanged": [{"target": "@Canvas/Pages/Players:Players", "method": "SearchPlayerByName"}]}]},
@@ -136,11 +137,13 @@ protected:
             "rosterPage": "@./TeamInfo/RosterPage", "videosPage": "@./TeamInfo/VideosPage",
             "galleryPage": "@./TeamInfo/GalleryPage", "teamRosterParent": "@./TeamInfo/RosterPage/TeamRosterParent",
             "playerItemTemplate": "prefab:league/PlayerItem", "cupText": "@./CupText:Text",
-            "refreshIconsParent": "@./TeamInfo/RefreshIconsParent"}],
+            "refreshIconsParent": "@./TeamInfo/RefreshIconsParent", "failureLine": "@./TeamsList/FailureLine:FailureLine",
+            "rosterFailureLine": "@./TeamInfo/RosterPage/RosterFailureLine:FailureLine"}],
           "children": [
             {"name": "CupText", "components": [{"type": "Text"}]},
             {"name": "TeamsList", "rect": {"stretch": true}, "children": [
-              {"name": "Parent", "rect": {"stretch": true}, "components": [{"type": "GridLayoutGroup"}]}]},
+              {"name": "Parent", "rect": {"stretch": true}, "components": [{"type": "GridLayoutGroup"}]},
+              )" + FailureLineObject("FailureLine", "@Canvas/Pages/Teams & Players:Teams", "GetTeamsList") + R"(]},
             {"name": "TeamInfo", "rect": {"stretch": true, "scale": [0, 1, 1]}, "children": [
               {"name": "TeamLogo", "components": [{"type": "Image"}]},
               {"name": "TeamName", "components": [{"type": "Text"}]},
@@ -148,7 +151,8 @@ protected:
               {"name": "RosterTab", "components": [{"type": "TeamsTabButton"}]},
               {"name": "VideosTab", "components": [{"type": "TeamsTabButton"}]},
               {"name": "GalleryTab", "components": [{"type": "TeamsTabButton"}]},
-              {"name": "RosterPage", "children": [{"name": "TeamRosterParent", "components": [{"type": "VerticalLayoutGroup"}]}]},
+              {"name": "RosterPage", "children": [{"name": "TeamRosterParent", "components": [{"type": "VerticalLayoutGroup"}]},
+                )" + FailureLineObject("RosterFailureLine", "@Canvas/Pages/Teams & Players:Teams", "GetTeamRoster") + R"(]},
               {"name": "VideosPage"}, {"name": "GalleryPage"},
               {"name": "RefreshIconsParent", "active": false, "children": [
                 {"name": "Icon", "rect": {"scale": [0, 0, 1]}, "components": [{"type": "RefreshIcon"}]}]}]}]})";
@@ -188,7 +192,8 @@ protected:
             "semiFinalsParent": "@./SemiFinalsPage/SemiFinalsParent", "finalsParent": "@./FinalsPage/FinalsParent",
             "standingsItemTemplate": "prefab:league/StandingsItem",
             "noDataPanel": "@./RegularSeasonPage/NoDataPanel", "withDataPanel": "@./RegularSeasonPage/WithDataPanel",
-            "prompt": "@./Prompt", "qParticipants": [)" + qRefs + R"(], "sParticipants": [)" + sRefs + R"(],
+            "prompt": "@./Prompt", "failureLine": "@./RegularSeasonPage/FailureLine:FailureLine",
+            "roundFailureLine": "@./RoundFailureLine:FailureLine", "qParticipants": [)" + qRefs + R"(], "sParticipants": [)" + sRefs + R"(],
             "fParticipants": {"homeTeam": "@./Bracket/F/HomeTeam:Image", "awayTeam": "@./Bracket/F/AwayTeam:Image"}}],
           "children": [
             {"name": "RegularSeasonTab", "components": [{"type": "StandingsTabButton"}]},
@@ -201,7 +206,8 @@ protected:
             {"name": "RegularSeasonPage", "children": [
               {"name": "RegSeasonLeague", "components": [{"type": "Text"}]},
               {"name": "NoDataPanel", "active": false},
-              {"name": "WithDataPanel", "active": false, "children": [{"name": "Parent", "components": [{"type": "VerticalLayoutGroup"}]}]}]},
+              {"name": "WithDataPanel", "active": false, "children": [{"name": "Parent", "components": [{"type": "VerticalLayoutGroup"}]}]},
+              )" + FailureLineObject("FailureLine", "@Canvas/Pages/Standings:Standings", "GetTeamsStandings") + R"(]},
             {"name": "QuarterFinalsPage", "active": false, "children": [
               {"name": "QFinalsLeague", "components": [{"type": "Text"}]}, {"name": "QuarterFinalsParent"}]},
             {"name": "SemiFinalsPage", "active": false, "children": [
@@ -209,6 +215,7 @@ protected:
             {"name": "FinalsPage", "active": false, "children": [
               {"name": "FinalsLeague", "components": [{"type": "Text"}]}, {"name": "FinalsParent"}]},
             {"name": "Prompt", "active": false},
+            )" + FailureLineObject("RoundFailureLine", "@Canvas/Pages/Standings:Standings", "GetCurrentRound") + R"(,
             {"name": "Bracket", "children": [)" + qObjects + sep + sObjects + (qObjects.empty() && sObjects.empty() ? "" : ",") +
                R"({"name": "F", "children": [{"name": "HomeTeam", "components": [{"type": "Image"}]},
                   {"name": "AwayTeam", "components": [{"type": "Image"}]}]}]}]})";

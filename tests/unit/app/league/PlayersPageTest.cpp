@@ -1,5 +1,5 @@
-// The players page against scripted documents: order, letter headers, team filter, search, failures and
-// the rows' lifetime.
+// The players page against scripted documents: order, letter headers, team filter, search, failures with
+// their line and the rows' lifetime.
 
 #include "PlayersFixture.h"
 #include "engine/ui/InputField.h"
@@ -33,6 +33,7 @@ protected:
     }
     Node* List() const { return _page->GetNode()->Find("PlayersList/Parent"); }
     std::vector<std::string> Shown() const { return ShownChildren(List()); }
+    FailureLine* Line() const { return LineAt(_page->GetNode(), "PlayersList/FailureLine"); }
     TeamsTab* Tab(const std::string& code) const {
         return _page->GetNode()->Find("TeamsTabParent/" + code)->GetComponent<TeamsTab>();
     }
@@ -121,6 +122,7 @@ TEST_F(PlayersPageTest, AnEmptyDocumentBuildsAnEmptyListAndStillChoosesTheFirstT
     EXPECT_TRUE(_page->PlayersInitialized());
     EXPECT_EQ(List()->ChildCount(), 0u);
     EXPECT_TRUE(Tab("AAA")->IsActive());
+    EXPECT_FALSE(Line()->IsShown());
 }
 
 TEST_F(PlayersPageTest, OddDocumentShapesListOnlyRealPlayers) {
@@ -155,19 +157,31 @@ TEST_F(PlayersPageTest, OddDocumentShapesListOnlyRealPlayers) {
     EXPECT_EQ(TextOf(List(), "REAL /PlayerName"), "REAL\n\n");
 }
 
-TEST_F(PlayersPageTest, AFailedOrUnreadableReplyBuildsNothingAndTheNextShowingFetchesAgain) {
-    for (const ScriptedHttp::Answer& answer : {ScriptedHttp::Answer{.status = 500}, ScriptedHttp::Answer{.body = "<html>"}}) {
+TEST_F(PlayersPageTest, AFailedOrUnreadableReplyBuildsNothingAndShowsTheLineWhoseTapFetchesAgain) {
+    LoadMain();
+    _page = PageAt<Players>(PLAYERS_PAGE);
+    for (const auto& [name, answer] : FailedAnswers(League())) {
+        SCOPED_TRACE(name);
         Http().Script(PLAYERS_URL, answer);
-        if (!_pages) LoadMain();
         const int before = RequestsOf(PLAYERS_URL);
         _pages->GoToPage(PLAYERS_PAGE);
         Run(0.1);
-        _page = PageAt<Players>(PLAYERS_PAGE);
         EXPECT_EQ(RequestsOf(PLAYERS_URL), before + 1);
         EXPECT_FALSE(_page->PlayersInitialized());
         EXPECT_EQ(List()->ChildCount(), 0u);
-        _page->GetPlayersByTeamTab(Tab("AAA"));  // finds nothing to filter
-        EXPECT_FALSE(Tab("AAA")->IsActive());
+        _page->GetPlayersByTeamTab(Tab("BBB"));  // finds nothing to filter
+        EXPECT_FALSE(Tab("BBB")->IsActive());
+        ASSERT_TRUE(Line()->IsShown());
+        EXPECT_EQ(Line()->Message(), "Couldn't load the players. Tap to try again.");
+
+        Http().Script(PLAYERS_URL, {.body = League()});
+        TapLine(Line());
+        Run(0.1);
+        EXPECT_EQ(RequestsOf(PLAYERS_URL), before + 2);
+        EXPECT_FALSE(Line()->IsShown());
+        EXPECT_TRUE(_page->PlayersInitialized());
+        EXPECT_TRUE(Tab("AAA")->IsActive());
+        EXPECT_EQ(_page->PlayerObjects().size(), 7u);
         _pages->GoToPage(0);
         Run(0.1);
     }

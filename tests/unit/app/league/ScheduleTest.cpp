@@ -1,5 +1,5 @@
 // The schedule page against scripted documents: months, dates and games, score colours, the accordion, the
-// automatic scroll, failures and late replies.
+// automatic scroll, failures with their line, and late replies.
 
 #include "ScheduleFixture.h"
 #include "app/league/Schedule.h"
@@ -145,14 +145,16 @@ protected:
              "schedulesURL": "${BackendBaseUrl}scripts/post_schedules.php?month=",
              "scheduleItemTemplate": "prefab:league/ScheduleItem", "scheduleItemParent": "@./ScrollRect/ScheduleItemParent",
              "scrollRect": "@./ScrollRect", "monthText": "@./MonthText:Text", "leagueName": "@./LeagueName:Text",
-             "previous": "@./Previous", "next": "@./Next", "loading": "@./Loading", "prompt": "@./Prompt"}],
+             "previous": "@./Previous", "next": "@./Next", "loading": "@./Loading", "prompt": "@./Prompt",
+             "failureLine": "@./FailureLine:FailureLine"}],
           "children": [
             {"name": "ScrollRect", "rect": {"stretch": true}, "children": [
               {"name": "ScheduleItemParent", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
                "components": [{"type": "VerticalLayoutGroup", "childControlHeight": true, "childForceExpandHeight": false},
                               {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"}]}]},
             {"name": "MonthText", "components": [{"type": "Text"}]}, {"name": "LeagueName", "components": [{"type": "Text"}]},
-            {"name": "Previous"}, {"name": "Next"}, {"name": "Loading", "active": false}, {"name": "Prompt", "active": false}]})");
+            {"name": "Previous"}, {"name": "Next"}, {"name": "Loading", "active": false}, {"name": "Prompt", "active": false},
+            )" + FailureLineObject("FailureLine", "@Canvas/Schedule:Schedule", "GetDatesByMonth") + "]}");
         ASSERT_NE(_node, nullptr);
         _page = _node->GetComponent<Schedule>();
         ASSERT_NE(_page, nullptr);
@@ -171,6 +173,7 @@ protected:
 
     Node* List() const { return _node->Find("ScrollRect/ScheduleItemParent"); }
     bool Shown(const std::string& path) const { return _node->Find(path)->ActiveSelf(); }
+    FailureLine* Line() const { return LineAt(_node, "FailureLine"); }
     std::vector<float> RowHeights(const ScheduleItem* item) const {
         std::vector<float> heights;
         for (const auto& m : item->Matches()) heights.push_back(m->GetNode()->GetComponent<LayoutElement>()->MinHeight());
@@ -216,7 +219,7 @@ TEST_F(SchedulePageTest, AMonthWithoutDatesOrAFailedFetchReleasesTheButtonsAndTh
     const struct {
         const char* name;
         ScriptedHttp::Answer dates;
-        bool prompt;
+        bool prompt;  // and otherwise the failure line
     } cases[] = {
         {"no dates", {.body = R"({"Days": []})"}, true},
         {"no key", {.body = R"({"Other": 1})"}, true},
@@ -231,12 +234,13 @@ TEST_F(SchedulePageTest, AMonthWithoutDatesOrAFailedFetchReleasesTheButtonsAndTh
         EXPECT_TRUE(_page->CanPressNow());
         EXPECT_FALSE(Shown("Loading"));
         EXPECT_EQ(Shown("Prompt"), c.prompt);
+        EXPECT_EQ(Line()->IsShown(), !c.prompt);
         EXPECT_TRUE(_page->Items().empty());
         EXPECT_EQ(RequestsOf(GAMES + Schedule::MonthParameter(_month)), 0);
     }
 }
 
-TEST_F(SchedulePageTest, AFailedGamesFetchLeavesAnEmptyListAndReleasesTheButtons) {
+TEST_F(SchedulePageTest, AFailedGamesFetchLeavesAnEmptyListReleasesTheButtonsAndShowsTheLine) {
     Http().Script(DATES + Schedule::MonthParameter(_month), {.body = DatesDocument({"Mon, 1"})});
     Http().Script(GAMES + Schedule::MonthParameter(_month), {.error = "timed out"});
     Open();
@@ -244,6 +248,46 @@ TEST_F(SchedulePageTest, AFailedGamesFetchLeavesAnEmptyListAndReleasesTheButtons
     EXPECT_TRUE(_page->Items().empty());
     EXPECT_TRUE(_page->CanPressNow());
     EXPECT_FALSE(Shown("Loading"));
+    EXPECT_TRUE(Line()->IsShown());
+    EXPECT_EQ(Line()->Message(), "Couldn't load the schedule. Tap to try again.");
+}
+
+TEST_F(SchedulePageTest, AMonthThatDoesNotLoadShowsTheLineAndATapFetchesTheSameMonthAgain) {
+    const std::vector<std::string> dates = {"Mon, 1", "Tue, 2"};
+    const std::string month = Schedule::MonthParameter(_month);
+    const std::string next = Schedule::MonthParameter(Schedule::NextMonth(_month));
+    Http().Script(DATES + next, {.body = R"({"Days": []})"});
+    Open();
+    for (const auto& [name, answer] : FailedAnswers(DatesDocument(dates))) {
+        SCOPED_TRACE(name);
+        Http().Script(DATES + month, answer);
+        Show();
+        EXPECT_TRUE(Line()->IsShown());
+        EXPECT_TRUE(_page->Items().empty());
+
+        // Away to a month without games and back: the "no games" panel and the line take turns.
+        _page->GoToNextMonth();
+        Run(0.2);
+        EXPECT_FALSE(Line()->IsShown());
+        EXPECT_TRUE(Shown("Prompt"));
+        _page->GoToPreviousMonth();
+        Run(0.2);
+        EXPECT_FALSE(Shown("Prompt"));
+        ASSERT_TRUE(Line()->IsShown());
+
+        const int asked = RequestsOf(DATES + month);
+        ScriptMonth(_month, dates, ScheduledGame("MNL", "CEB", 1, 0));
+        TapLine(Line());
+        EXPECT_FALSE(Line()->IsShown());
+        EXPECT_TRUE(Shown("Loading"));  // busy while it fetches
+        Run(0.2);
+        EXPECT_EQ(RequestsOf(DATES + month), asked + 1);
+        EXPECT_EQ(_page->CurrentMonth(), _month);
+        EXPECT_EQ(_page->Items().size(), 2u);
+        EXPECT_FALSE(Line()->IsShown());
+        EXPECT_FALSE(Shown("Loading"));
+        _node->SetActive(false);
+    }
 }
 
 TEST_F(SchedulePageTest, MonthButtonsWrapAndLockUntilTheMonthArrives) {

@@ -1,5 +1,6 @@
 // The shipped league rows and pages, loaded from the asset folder: what a row shows while a team's logo or a
-// player's photo is unknown, how a logo sits in a round frame, and the labels of the stat-leader tabs.
+// player's photo is unknown, how a logo sits in a round frame, the labels of the stat-leader tabs, and where
+// each page's failure lines send a tap.
 
 #include <cmath>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "app/league/StandingsItem.h"
 #include "app/league/TeamItem.h"
 #include "app/league/TransactionItem.h"
+#include "app/ui/FailureLine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -162,6 +164,43 @@ TEST_F(ShippedLayoutTest, TheTabsOfEachStatLeaderStripReadDifferently) {
                 << strip << ": two tabs read \"" << label->GetText() << "\"";
         }
         EXPECT_GE(labels.size(), 4u) << strip;
+    }
+}
+
+TEST_F(ShippedLayoutTest, EveryPageHasItsFailureLinesHiddenAndBoundToOneOfItsOwnMethods) {
+    const struct {
+        const char* prefab;
+        std::set<std::string> lines;  // paths below the page
+    } pages[] = {
+        {"pages/TeamsAndPlayers", {"TeamsList/FailureLine", "TeamInfo/RosterPage/RosterFailureLine"}},
+        {"pages/Standings", {"RegularSeasonPage/FailureLine", "RoundFailureLine"}},
+        {"pages/Schedule", {"FailureLine"}},
+        {"pages/Players", {"PlayersList/FailureLine"}},
+        {"pages/StatLeaders", {"List/FailureLine"}},
+        {"pages/Transactions", {"List/FailureLine"}},
+        {"league/PlayerInfoPage", {"List/FailureLine"}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.prefab);
+        const std::unique_ptr<Node> root = _loader->LoadPrefab(page.prefab);
+        ASSERT_NE(root, nullptr) << (_loader->Errors().empty() ? "" : _loader->Errors()[0]);
+        std::set<std::string> found;
+        for (FailureLine* line : root->GetComponentsInChildren<FailureLine>(true)) {
+            std::string path;
+            for (const Node* n = line->GetNode(); n != root.get(); n = n->Parent())
+                path = n->Name() + (path.empty() ? "" : "/" + path);
+            found.insert(path);
+            EXPECT_FALSE(line->GetNode()->ActiveSelf()) << path;
+            // A tap reaches a method of the page (which, detached and without a backend, fetches nothing).
+            _log.clear();
+            line->Retry();
+            for (const std::string& entry : _log) {
+                EXPECT_EQ(entry.find("has no method"), std::string::npos) << path << ": " << entry;
+                EXPECT_EQ(entry.find("has no target"), std::string::npos) << path << ": " << entry;
+                EXPECT_EQ(entry.find("no fetch to call"), std::string::npos) << path << ": " << entry;
+            }
+        }
+        EXPECT_EQ(found, page.lines);
     }
 }
 

@@ -1,5 +1,5 @@
 // The standings page: the table's figures and formats, the playoff rounds and their bracket slots, replies
-// for a round no longer shown, and the road to a team and back.
+// for a round no longer shown, the failure lines of the table and of a round, and the road to a team and back.
 
 #include "PlayersFixture.h"
 
@@ -36,6 +36,8 @@ protected:
     }
     Node* Table() const { return _page->GetNode()->Find("RegularSeasonPage/WithDataPanel/Parent"); }
     velto::Node* At(const std::string& path) const { return _page->GetNode()->Find(path); }
+    FailureLine* TableLine() const { return LineAt(_page->GetNode(), "RegularSeasonPage/FailureLine"); }
+    FailureLine* RoundLine() const { return LineAt(_page->GetNode(), "RoundFailureLine"); }
     TexturePtr SlotLogo(const std::string& path) const {
         const SpritePtr& sprite = At("Bracket/" + path)->GetComponent<Image>()->GetSprite();
         return sprite ? sprite->texture : nullptr;
@@ -85,10 +87,11 @@ TEST_F(StandingsPageTest, TheCulturesGroupingShowsInTheTable) {
     EXPECT_EQ(TextOf(row, "Streaks"), "-1.500");
 }
 
-TEST_F(StandingsPageTest, NoEntriesShowTheNoDataPanelAndAFailureOnlySetsTheLeagueLine) {
+TEST_F(StandingsPageTest, NoEntriesShowTheNoDataPanelAndAFailureShowsTheFailureLineInstead) {
     Open(R"({"Standings": []})");
     EXPECT_TRUE(At("RegularSeasonPage/NoDataPanel")->ActiveSelf());
     EXPECT_FALSE(At("RegularSeasonPage/WithDataPanel")->ActiveSelf());
+    EXPECT_FALSE(TableLine()->IsShown());
 
     Http().Script(STANDINGS_URL, {.body = "ERROR: timed out"});
     _pages->GoToPage(0);
@@ -96,6 +99,9 @@ TEST_F(StandingsPageTest, NoEntriesShowTheNoDataPanelAndAFailureOnlySetsTheLeagu
     Run(0.1);
     EXPECT_EQ(TextOf(_page->GetNode(), "RegularSeasonPage/RegSeasonLeague"), "Velto League\nREGULAR SEASON");
     EXPECT_FALSE(_page->IsTeamListLoaded());
+    // Not "no standings yet": that is not known.
+    EXPECT_FALSE(At("RegularSeasonPage/NoDataPanel")->ActiveSelf());
+    EXPECT_TRUE(TableLine()->IsShown());
     // The next regular-season choice fetches again.
     Http().Script(STANDINGS_URL, {.body = R"({"Standings": [)" + Entry(1, "AAA", "1", "1", "50", "1") + "]}"});
     _page->GoToQuarterFinals();
@@ -103,6 +109,68 @@ TEST_F(StandingsPageTest, NoEntriesShowTheNoDataPanelAndAFailureOnlySetsTheLeagu
     Run(0.1);
     EXPECT_EQ(RequestsOf(STANDINGS_URL), 3);
     EXPECT_EQ(ShownChildren(Table()), (std::vector<std::string>{"Team AAA"}));
+    EXPECT_FALSE(TableLine()->IsShown());
+}
+
+TEST_F(StandingsPageTest, ATableThatDoesNotLoadShowsItsLineAndATapFetchesItAgain) {
+    const std::string table = R"({"Standings": [)" + Entry(1, "AAA", "1", "1", "50", "1") + "]}";
+    Open(R"({"Standings": []})");
+    for (const auto& [name, answer] : FailedAnswers(table)) {
+        SCOPED_TRACE(name);
+        Http().Script(STANDINGS_URL, answer);
+        _pages->GoToPage(0);
+        _pages->GoToPage(STANDINGS_PAGE);
+        Run(0.1);
+        ASSERT_TRUE(TableLine()->IsShown());
+        EXPECT_EQ(TableLine()->Message(), "Couldn't load the standings. Tap to try again.");
+
+        const int asked = RequestsOf(STANDINGS_URL);
+        Http().Script(STANDINGS_URL, {.body = table});
+        TapLine(TableLine());
+        Run(0.1);
+        EXPECT_EQ(RequestsOf(STANDINGS_URL), asked + 1);
+        EXPECT_EQ(ShownChildren(Table()), (std::vector<std::string>{"Team AAA"}));
+        EXPECT_TRUE(At("RegularSeasonPage/WithDataPanel")->ActiveSelf());
+        EXPECT_FALSE(TableLine()->IsShown());
+    }
+}
+
+TEST_F(StandingsPageTest, ARoundThatDoesNotLoadShowsItsLineInsteadOfTheNoGamesPromptAndATapFetchesItAgain) {
+    const std::string quarters = PLAYOFFS_URL + std::string("Quarterfinals");
+    const std::string games = "[" + PlayoffGame("AAA", "BBB", 2, 0) + "," + PlayoffGame("CCC", "DDD", 1, 2) + "]";
+    Open(R"({"Standings": []})");
+    for (const auto& [name, answer] : FailedAnswers(games)) {
+        SCOPED_TRACE(name);
+        Http().Script(quarters, {.body = "[]"});
+        _page->GoToQuarterFinals();
+        Run(0.1);
+        EXPECT_TRUE(At("Prompt")->ActiveSelf());  // a round without games is no failure
+        EXPECT_FALSE(RoundLine()->IsShown());
+
+        Http().Script(quarters, answer);
+        _page->GoToQuarterFinals();
+        Run(0.1);
+        EXPECT_FALSE(At("Prompt")->ActiveSelf());
+        ASSERT_TRUE(RoundLine()->IsShown());
+        EXPECT_EQ(RoundLine()->Message(), "Couldn't load this round. Tap to try again.");
+
+        const int asked = RequestsOf(quarters);
+        Http().Script(quarters, {.body = games});
+        TapLine(RoundLine());
+        Run(0.1);
+        EXPECT_EQ(RequestsOf(quarters), asked + 1);
+        EXPECT_EQ(At("QuarterFinalsPage/QuarterFinalsParent")->ChildCount(), 2u);
+        EXPECT_FALSE(RoundLine()->IsShown());
+        EXPECT_FALSE(At("Prompt")->ActiveSelf());
+
+        // The round's line belongs to the rounds: the regular season does not show it.
+        Http().Script(quarters, answer);
+        _page->GoToQuarterFinals();
+        Run(0.1);
+        ASSERT_TRUE(RoundLine()->IsShown());
+        _page->GoToRegularSeason();
+        EXPECT_FALSE(RoundLine()->IsShown());
+    }
 }
 
 TEST_F(StandingsPageTest, TheTableIsFetchedOncePerShowingAndBuiltOnce) {

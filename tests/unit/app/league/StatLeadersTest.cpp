@@ -1,5 +1,5 @@
 // The stat leaders page against scripted documents: values per statistic and period, ranks and colours,
-// periods and tabs, the strip arrows, failures and replies for a tab no longer chosen.
+// periods and tabs, the strip arrows, failures and their line, and replies for a tab no longer chosen.
 
 #include "ScheduleFixture.h"
 #include "app/league/PlayerItem.h"
@@ -102,7 +102,7 @@ protected:
              "seasonButtonsParent": "@./ButtonsScrollView/SeasonButtonsParent", "buttonsScrollView": "@./ButtonsScrollView",
              "leftArrow": "@./LeftArrow:Image", "rightArrow": "@./RightArrow:Image", "parent": "@./List/Parent",
              "playerItemTemplate": "prefab:league/StatLeaderItem", "noDataPanel": "@./NoDataPanel",
-             "currentLeagueCup": "@./CurrentLeagueCup:Text"}],
+             "currentLeagueCup": "@./CurrentLeagueCup:Text", "failureLine": "@./List/FailureLine:FailureLine"}],
           "children": [
             {"name": "Modes", "children": [
               {"name": "DailyButton", "components": [{"type": "Image"}, {"type": "StatLeadersButton", "activeSprite": "builtin:white", "inactiveSprite": "builtin:checker"}]},
@@ -114,7 +114,8 @@ protected:
                          Strip("SeasonButtonsParent", {"FGP", "PPG"}) + R"(]},
             {"name": "LeftArrow", "components": [{"type": "Image", "color": "#FFFFFF80"}]},
             {"name": "RightArrow", "components": [{"type": "Image", "color": "#FFFFFF80"}]},
-            {"name": "List", "children": [{"name": "Parent", "components": [{"type": "VerticalLayoutGroup"}]}]},
+            {"name": "List", "children": [{"name": "Parent", "components": [{"type": "VerticalLayoutGroup"}]},
+              )" + FailureLineObject("FailureLine", "@Canvas/StatLeaders:StatLeaders", "GetCurrentStatLeaders") + R"(]},
             {"name": "NoDataPanel", "active": false}, {"name": "CurrentLeagueCup", "components": [{"type": "Text"}]}]})");
         ASSERT_NE(_node, nullptr);
         _page = _node->GetComponent<StatLeaders>();
@@ -128,6 +129,7 @@ protected:
         return _node->Find("ButtonsScrollView/" + strip + "/" + name)->GetComponent<StatLeadersTab>();
     }
     bool Shown(const std::string& path) const { return _node->Find(path)->ActiveSelf(); }
+    FailureLine* Line() const { return LineAt(_node, "List/FailureLine"); }
 
     Node* _node = nullptr;
     StatLeaders* _page = nullptr;
@@ -185,7 +187,7 @@ TEST_F(StatLeadersPageTest, PeriodsSwitchStripAndAddressAndShowingAgainStartsDai
     EXPECT_EQ(RequestsOf(DAILY + "PTS"), 2);
 }
 
-TEST_F(StatLeadersPageTest, AnEmptyListShowsTheNoDataPanelAndANonDocumentLeavesTheListEmpty) {
+TEST_F(StatLeadersPageTest, AnEmptyListShowsTheNoDataPanelAndANonDocumentTheFailureLine) {
     Http().Script(DAILY + "PTS", {.body = R"({"Top_10": []})"});
     Http().Script(DAILY + "STLS", {.body = Leaders(3, "sSteals", "2")});
     Http().Script(DAILY + "FGP", {.body = "ERROR: HTTP/1.1 500"});
@@ -193,6 +195,7 @@ TEST_F(StatLeadersPageTest, AnEmptyListShowsTheNoDataPanelAndANonDocumentLeavesT
     Show();
     EXPECT_TRUE(Shown("NoDataPanel"));
     EXPECT_TRUE(_page->Rows().empty());
+    EXPECT_FALSE(Line()->IsShown());
 
     _page->GoToStatPage(Tab("DailyWeeklyButtonsParent", "STLS"));
     Run(0.2);
@@ -211,6 +214,46 @@ TEST_F(StatLeadersPageTest, AnEmptyListShowsTheNoDataPanelAndANonDocumentLeavesT
     Run(0.2);
     EXPECT_TRUE(_page->Rows().empty());
     EXPECT_EQ(_node->Find("List/Parent")->ChildCount(), 0u);
+    EXPECT_TRUE(Line()->IsShown());
+
+    // Empty after the failure: the line gives way to the panel again.
+    Http().Script(DAILY + "PTS", {.body = R"({"Top_10": []})"});
+    _page->GoToStatPage(Tab("DailyWeeklyButtonsParent", "PTS"));
+    Run(0.2);
+    EXPECT_FALSE(Line()->IsShown());
+    EXPECT_TRUE(Shown("NoDataPanel"));
+}
+
+TEST_F(StatLeadersPageTest, AListThatDoesNotLoadShowsTheLineAndATapFetchesTheSameStatisticAgain) {
+    Http().Script(DAILY + "PTS", {.body = Leaders(1, "sPoints", "1")});
+    Open();
+    Show();
+    _page->GoToSeason();
+    _page->GoToStatPage(Tab("SeasonButtonsParent", "PPG"));
+    for (const auto& [name, answer] : FailedAnswers(Leaders(4, "sPointsAverage", "20.5"))) {
+        SCOPED_TRACE(name);
+        // A failure after an empty list: the "no leaders" panel must not stay beside the line.
+        Http().Script(SEASON + "PPG", {.body = R"({"Top_10": []})"});
+        _page->GetCurrentStatLeaders();
+        Run(0.2);
+        ASSERT_TRUE(Shown("NoDataPanel"));
+        Http().Script(SEASON + "PPG", answer);
+        _page->GetCurrentStatLeaders();
+        Run(0.2);
+        EXPECT_FALSE(Shown("NoDataPanel"));
+        ASSERT_TRUE(Line()->IsShown());
+        EXPECT_EQ(Line()->Message(), "Couldn't load the stat leaders. Tap to try again.");
+
+        const int asked = RequestsOf(SEASON + "PPG");
+        Http().Script(SEASON + "PPG", {.body = Leaders(4, "sPointsAverage", "20.5")});
+        TapLine(Line());
+        Run(0.2);
+        EXPECT_EQ(RequestsOf(SEASON + "PPG"), asked + 1);
+        ASSERT_EQ(_page->Rows().size(), 4u);
+        EXPECT_EQ(TextOf(_page->Rows()[0]->GetNode(), "Stat"), "<color=#FFB314FF>20.5</color>");
+        EXPECT_TRUE(Tab("SeasonButtonsParent", "PPG")->IsActive());
+        EXPECT_FALSE(Line()->IsShown());
+    }
 }
 
 TEST_F(StatLeadersPageTest, AReplyForATabNoLongerChosenIsDropped) {

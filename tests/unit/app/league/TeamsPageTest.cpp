@@ -1,5 +1,5 @@
-// The "Teams & Players" page: the grid, the team panel, the roster fetched once the panel is open, and
-// replies that arrive after the panel moved on.
+// The "Teams & Players" page: the grid, the team panel, the roster fetched once the panel is open, replies
+// that arrive after the panel moved on, and the failure lines of the grid and the roster.
 
 #include "PlayersFixture.h"
 
@@ -35,6 +35,9 @@ protected:
     }
     Node* Roster() const { return _page->GetNode()->Find("TeamInfo/RosterPage/TeamRosterParent"); }
     Node* Icons() const { return _page->GetNode()->Find("TeamInfo/RefreshIconsParent"); }
+    Node* Grid() const { return _page->GetNode()->Find("TeamsList/Parent"); }
+    FailureLine* GridLine() const { return LineAt(_page->GetNode(), "TeamsList/FailureLine"); }
+    FailureLine* RosterLine() const { return LineAt(_page->GetNode(), "TeamInfo/RosterPage/RosterFailureLine"); }
     std::vector<std::string> RosterNames() const {
         std::vector<std::string> names;
         for (size_t i = 0; i < Roster()->ChildCount(); ++i) names.push_back(TextOf(Roster()->Child(i), "PlayerName"));
@@ -114,13 +117,71 @@ TEST_F(TeamsPageTest, ALateRosterOfAnEarlierTeamIsNotMixedIntoTheOneShown) {
     EXPECT_EQ(Roster()->ChildCount(), 0u);
 }
 
-TEST_F(TeamsPageTest, AFailedRosterLeavesItEmptyAndStopsTheBusyIcons) {
+TEST_F(TeamsPageTest, AFailedRosterStopsTheBusyIconsAndShowsItsLineWhoseTapFetchesItAgain) {
     Open();
-    Http().Script(PLAYERS_URL + std::string("7"), {.status = 503});
+    const std::string aces = PLAYERS_URL + std::string("7");
+    for (const auto& [name, answer] : FailedAnswers(RosterDocument("Zane"))) {
+        SCOPED_TRACE(name);
+        Http().Script(aces, answer);
+        _page->LoadTeamInfo(_page->TeamObjects()[0].get());
+        Run(0.5);
+        EXPECT_EQ(Roster()->ChildCount(), 0u);
+        EXPECT_FALSE(Icons()->ActiveSelf());
+        ASSERT_TRUE(RosterLine()->IsShown());
+        EXPECT_EQ(RosterLine()->Message(), "Couldn't load the roster. Tap to try again.");
+
+        const int asked = RequestsOf(aces);
+        Http().Script(aces, {.body = RosterDocument("Zane"), .delaySeconds = 0.5});
+        TapLine(RosterLine());
+        Run(0.2);
+        EXPECT_FALSE(RosterLine()->IsShown());  // the busy icons instead while it loads
+        EXPECT_TRUE(Icons()->ActiveSelf());
+        Run(0.5);
+        EXPECT_EQ(RequestsOf(aces), asked + 1);
+        EXPECT_EQ(RosterNames(), (std::vector<std::string>{"ZANE\nONE\n", "ABLE\nTWO\n"}));
+        EXPECT_FALSE(Icons()->ActiveSelf());
+        EXPECT_FALSE(RosterLine()->IsShown());
+        _page->LoadTeamsList();
+    }
+
+    // A team without players is no failure; neither is another team opened after a failure.
+    Http().Script(aces, {.status = 500});
     _page->LoadTeamInfo(_page->TeamObjects()[0].get());
+    Run(0.5);
+    ASSERT_TRUE(RosterLine()->IsShown());
+    _page->LoadTeamsList();
+    EXPECT_FALSE(RosterLine()->IsShown());
+    Http().Script(PLAYERS_URL + std::string("8"), {.body = R"({"Players": []})"});
+    _page->LoadTeamInfo(_page->TeamObjects()[1].get());
     Run(0.5);
     EXPECT_EQ(Roster()->ChildCount(), 0u);
     EXPECT_FALSE(Icons()->ActiveSelf());
+    EXPECT_FALSE(RosterLine()->IsShown());
+}
+
+TEST_F(TeamsPageTest, AGridThatDoesNotLoadShowsItsLineAndATapFetchesItAgain) {
+    LoadMain();
+    _page = PageAt<Teams>(TEAMS_PAGE);
+    for (const auto& [name, answer] : FailedAnswers(TeamsDocument())) {
+        SCOPED_TRACE(name);
+        Http().Script(TEAMS_URL, answer);
+        _pages->GoToPage(TEAMS_PAGE);
+        Run(0.1);
+        EXPECT_TRUE(_page->TeamObjects().empty());
+        ASSERT_TRUE(GridLine()->IsShown());
+        EXPECT_EQ(GridLine()->Message(), "Couldn't load the teams. Tap to try again.");
+
+        const int asked = RequestsOf(TEAMS_URL);
+        Http().Script(TEAMS_URL, {.body = TeamsDocument(), .delaySeconds = 0.5});
+        TapLine(GridLine());
+        Run(0.2);
+        EXPECT_FALSE(GridLine()->IsShown());
+        Run(0.5);
+        EXPECT_EQ(RequestsOf(TEAMS_URL), asked + 1);
+        EXPECT_EQ(ShownChildren(Grid()), (std::vector<std::string>{"Aces", "Bears"}));
+        EXPECT_FALSE(GridLine()->IsShown());
+        _pages->GoToPage(0);
+    }
 }
 
 TEST_F(TeamsPageTest, ShowingThePageAgainWhileTheGridIsOnItsWayBuildsItOnce) {
@@ -142,18 +203,38 @@ TEST_F(TeamsPageTest, ShowingThePageAgainWhileTheGridIsOnItsWayBuildsItOnce) {
     EXPECT_FALSE(_page->IsTeamListLoaded());
 }
 
-TEST_F(TeamsPageTest, AFailedTeamsListLeavesTheGridEmptyUntilTheNextShowing) {
+TEST_F(TeamsPageTest, AFailedTeamsListLeavesTheGridEmptyUntilTheNextShowingWhichFollowsItsOwnAnswer) {
     Http().Script(TEAMS_URL, {.body = "ERROR: could not connect"});
     LoadMain();
     _pages->GoToPage(TEAMS_PAGE);
     Run(0.1);
     _page = PageAt<Teams>(TEAMS_PAGE);
-    EXPECT_EQ(_page->GetNode()->Find("TeamsList/Parent")->ChildCount(), 0u);
+    EXPECT_EQ(Grid()->ChildCount(), 0u);
+    EXPECT_TRUE(GridLine()->IsShown());
     Http().Script(TEAMS_URL, {.body = TeamsDocument()});
     _pages->GoToPage(0);
     _pages->GoToPage(TEAMS_PAGE);
     Run(0.1);
-    EXPECT_EQ(_page->GetNode()->Find("TeamsList/Parent")->ChildCount(), 2u);
+    EXPECT_EQ(Grid()->ChildCount(), 2u);
+    EXPECT_FALSE(GridLine()->IsShown());
+
+    // A league without teams is an empty grid, not a failure.
+    Http().Script(TEAMS_URL, {.body = R"({"Teams": []})"});
+    _pages->GoToPage(0);
+    _pages->GoToPage(TEAMS_PAGE);
+    Run(0.1);
+    EXPECT_EQ(Grid()->ChildCount(), 0u);
+    EXPECT_FALSE(GridLine()->IsShown());
+
+    // A failure that lands after the page was hidden is dropped with the page's fetch.
+    Http().Script(TEAMS_URL, {.status = 500, .delaySeconds = 1});
+    _pages->GoToPage(0);
+    _pages->GoToPage(TEAMS_PAGE);
+    Run(0.2);
+    _pages->GoToPage(0);
+    Run(2);
+    EXPECT_FALSE(GridLine()->IsShown());
+    EXPECT_FALSE(LogHas("Teams: the teams did not load: ERROR: HTTP"));
 }
 
 TEST_F(TeamsPageTest, CellsUseTheSharedLogoOrDownloadTheirOwnAndThePanelFollowsALateLogo) {

@@ -1,5 +1,5 @@
-// The transactions page against scripted documents: rows and logos, failures, the inner scroll rule and the
-// rows' lifetime.
+// The transactions page against scripted documents: rows and logos, failures and their line, the inner scroll
+// rule and the rows' lifetime.
 
 #include "ScheduleFixture.h"
 #include "app/league/TransactionItem.h"
@@ -31,9 +31,11 @@ protected:
     void Open() {
         _node = LoadPage(R"({"name": "Transactions", "active": false, "rect": {"stretch": true}, "components": [
             {"type": "Transactions", "url": "${BackendBaseUrl}scripts/post_transactions.php",
-             "gObjectParent": "@./GObjectParent", "transactionItemTemplate": "prefab:league/TransactionItem"}],
+             "gObjectParent": "@./GObjectParent", "transactionItemTemplate": "prefab:league/TransactionItem",
+             "failureLine": "@./FailureLine:FailureLine"}],
           "children": [{"name": "GObjectParent", "rect": {"stretch": true}, "components": [{"type": "VerticalLayoutGroup",
-             "childControlHeight": true, "childControlWidth": true, "childForceExpandHeight": false}]}]})");
+             "childControlHeight": true, "childControlWidth": true, "childForceExpandHeight": false}]},
+            )" + FailureLineObject("FailureLine", "@Canvas/Transactions:Transactions", "LoadTransactions") + "]}");
         ASSERT_NE(_node, nullptr);
         _page = _node->GetComponent<Transactions>();
     }
@@ -44,6 +46,7 @@ protected:
     }
 
     Node* Row(size_t i) const { return _page->Items()[i]->GetNode(); }
+    FailureLine* Line() const { return LineAt(_node, "FailureLine"); }
 
     Node* _node = nullptr;
     Transactions* _page = nullptr;
@@ -85,15 +88,37 @@ TEST_F(TransactionsPageTest, RowsShowDateTextAndTheTeamOrDefaultLogo) {
     EXPECT_EQ(PictureOf(Row(2), "TeamLogo"), _loader->Picture("builtin:checker").get());  // the template's image
 }
 
-TEST_F(TransactionsPageTest, FailuresAndEmptyDocumentsLeaveTheListEmpty) {
-    const ScriptedHttp::Answer cases[] = {{.status = 500}, {.error = "reset"}, {.body = "not json"},
-                                          {.body = R"({"Transactions": []})"}, {.body = "{}"}};
-    for (const auto& answer : cases) {
+TEST_F(TransactionsPageTest, FailuresShowTheLineAndATapFetchesTheListAgain) {
+    const std::string document = R"({"Transactions": [{"content": "A"}, {"content": "B"}]})";
+    for (const auto& [name, answer] : FailedAnswers(document)) {
+        SCOPED_TRACE(name);
         Http().Script(URL, answer);
         Open();
         Show();
         EXPECT_TRUE(_page->Items().empty());
         EXPECT_EQ(_node->Find("GObjectParent")->ChildCount(), 0u);
+        ASSERT_TRUE(Line()->IsShown());
+        EXPECT_EQ(Line()->Message(), "Couldn't load the transactions. Tap to try again.");
+
+        const int asked = RequestsOf(URL);
+        Http().Script(URL, {.body = document, .delaySeconds = 0.5});
+        TapLine(Line());
+        Run(0.2);
+        EXPECT_FALSE(Line()->IsShown());
+        Run(0.5);
+        EXPECT_EQ(RequestsOf(URL), asked + 1);
+        EXPECT_EQ(_page->Items().size(), 2u);
+        EXPECT_FALSE(Line()->IsShown());
+    }
+}
+
+TEST_F(TransactionsPageTest, EmptyDocumentsLeaveTheListEmptyWithoutTheLine) {
+    for (const char* body : {R"({"Transactions": []})", "{}", R"({"Transactions": "none"})"}) {
+        Http().Script(URL, {.body = body});
+        Open();
+        Show();
+        EXPECT_TRUE(_page->Items().empty()) << body;
+        EXPECT_FALSE(Line()->IsShown()) << body;
     }
 }
 

@@ -1,0 +1,1 @@
+{"Top_10":[{"personId":1001,"firstName":"Juan","lastName":"Diallo","photo":"","position":"G","jersey_number":"4","t1":"","teamName":"Davao Eagles","teamCode":"DVO","sPointsAverage":24.

@@ -1,0 +1,1 @@
+{"Transactions":[{"date_posted":"May 6, 2026","content":"The Manila Thunder sign guard Kyle Aquino to a two-year
