@@ -228,7 +228,7 @@ Routine PlayerInfoPage::_FetchStats(std::string url, uint64_t request) {
 }
 
 void PlayerInfoPage::OnPlayerStatDownloaded(const std::string& text) {
-    Log::Info("PlayerStat: " + text);
+    Log::Info("PlayerStat: " + Log::Excerpt(text));
     const JsonNode document = Json::Parse(text);
     if (!document) {
         // The placeholders stay and the competition buttons do nothing.

@@ -143,7 +143,7 @@ Routine Schedule::_GetSchedules(std::string url, unsigned request) {
 
 void Schedule::OnDatesDownloaded(const std::string& text) {
     ReleaseAll();
-    Log::Info("onDatesDownloaded " + text);
+    Log::Info("onDatesDownloaded " + Log::Excerpt(text));
     const JsonNode document = Json::Parse(text);
     if (!document) {
         // A failed fetch must not leave a spinner and dead month buttons behind.
@@ -163,7 +163,7 @@ void Schedule::OnDatesDownloaded(const std::string& text) {
 }
 
 void Schedule::OnSchedulesDownloaded(const std::string& text) {
-    Log::Info("onSchedulesDownloaded " + text);
+    Log::Info("onSchedulesDownloaded " + Log::Excerpt(text));
     ReleaseSchedules();
     if (!IsActiveAndEnabled()) return;
     const JsonNode document = Json::Parse(text);
