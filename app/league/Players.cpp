@@ -1,6 +1,8 @@
 #include "app/league/Players.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <numeric>
 
 #include "app/league/LeagueText.h"
@@ -50,9 +52,10 @@ void Players::GetAllPlayers() {
 }
 
 Routine Players::_GetAllPlayers(std::string url) {
-    // Owned by the page: a reply that arrives after the page was hidden is dropped with the routine.
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    OnTextDownloaded(text);
+    // Owned by the page: a reply that arrives after the page was hidden is dropped with the routine, and so is
+    // one still being applied.
+    std::string text = co_await VeltoWebRequest::Instance()->Request(url);
+    co_await _ApplyPlayers(std::move(text));
 }
 
 void Players::ReleaseAllPlayers() {
@@ -63,19 +66,30 @@ void Players::ReleaseAllPlayers() {
 }
 
 void Players::DestroyRows() {
-    for (const Ref<PlayerItem>& row : _playersObjects)
-        if (row) Destroy(row->GetNode());
-    for (const Ref<PlayerSort>& header : _playerSortObjects)
-        if (header) Destroy(header->GetNode());
-    _playersObjects.clear();
-    _rowKeys.clear();
-    _playerSortObjects.clear();
-    _activePlayersFirstLetter.clear();
+    if (PlayersListView* view = ListView()) view->Clear();
+    _records.clear();
+    _records.shrink_to_fit();
+    _rowNames.clear();
+    _rowNames.shrink_to_fit();
+    _rowLetters.clear();
+    _letters.clear();
+    _rowShown.clear();
+    _activeLetters.clear();
     _playersInitialized = false;
     _isPlayersListLoaded = false;
 }
 
-// ---- building the list
+PlayersListView* Players::ListView() const {
+    return _playersList ? _playersList->GetComponent<PlayersListView>() : nullptr;
+}
+
+std::vector<std::string> Players::ListedNames() const {
+    std::vector<std::string> names;
+    if (const PlayersListView* view = ListView())
+        for (const PlayersListView::Entry& e : view->Entries())
+            names.push_back(e.record < 0 ? _letters[static_cast<size_t>(e.letter)] : _rowNames[static_cast<size_t>(e.record)]);
+    return names;
+}
 
 std::string Players::HeaderLetter(const std::string& familyName) {
     std::string letter = LeagueText::IndexLetter(familyName);
@@ -110,6 +124,34 @@ std::vector<PlayerItemInfo> Players::SortedForList(std::vector<PlayerItemInfo> p
     return sorted;
 }
 
+struct Players::Build {
+    JsonNode list;  // the reply's "Players" array
+    int count = 0, next = 0;
+    std::vector<PlayerItemInfo> records;  // document order, then list order
+    std::vector<std::string> names;
+    std::vector<int> letterOf;
+    std::vector<std::string> letters;
+    size_t keyed = 0;
+};
+
+void Players::ParseRecords(Build& build, size_t count) {
+    for (; build.next < build.count && count > 0; ++build.next, --count) {
+        const JsonNode entry = build.list[build.next];
+        if (entry.IsObject()) build.records.push_back(PlayerItemInfo::FromJson(entry));  // a bare value is no player
+    }
+}
+
+void Players::ComputeKeys(Build& build, size_t count) {
+    for (; build.keyed < build.records.size() && count > 0; ++build.keyed, --count) {
+        const PlayerItemInfo& info = build.records[build.keyed];
+        build.names.push_back(LeagueText::Upper(info._familyName) + " " + LeagueText::Upper(info._firstName));
+        // The sorted records keep each letter's players together, so a new letter starts a new header.
+        std::string letter = HeaderLetter(info._familyName);
+        if (build.letters.empty() || build.letters.back() != letter) build.letters.push_back(std::move(letter));
+        build.letterOf.push_back(static_cast<int>(build.letters.size()) - 1);
+    }
+}
+
 void Players::OnTextDownloaded(const std::string& text) {
     _isFetching = false;
     const JsonNode document = Json::Parse(text);
@@ -120,42 +162,81 @@ void Players::OnTextDownloaded(const std::string& text) {
         return;
     }
     if (_failureLine) _failureLine->Hide();
-    if (!_parent || !_playerItemTemplate || !_playerSortTemplate) {
-        Log::Warning("Players: the layout has no list container or templates");
+    Build build;
+    build.list = document["Players"];
+    // Only an array lists players; anything else under the key lists none.
+    build.count = build.list.IsArray() ? build.list.Count() : 0;
+    build.records.reserve(static_cast<size_t>(build.count));
+    ParseRecords(build, SIZE_MAX);
+    build.list = JsonNode();
+    build.records = SortedForList(std::move(build.records));
+    ComputeKeys(build, SIZE_MAX);
+    Apply(build);
+}
+
+Routine Players::_ApplyPlayers(std::string text) {
+    using Clock = std::chrono::steady_clock;
+    // Well inside a frame, with room for the frame's own layout and drawing.
+    constexpr auto kSlice = std::chrono::milliseconds(6);
+    constexpr size_t kStep = 256;
+    auto sliceStart = Clock::now();
+
+    Build build;
+    {
+        const JsonNode document = Json::Parse(text);
+        if (!document) {
+            _isFetching = false;
+            Log::Info("Players: the players did not load: " + FailureLine::Reason(text));
+            if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+            co_return;
+        }
+        if (_failureLine) _failureLine->Hide();
+        build.list = document["Players"];
+        build.count = build.list.IsArray() ? build.list.Count() : 0;
+    }
+    text = std::string();  // the parsed tree holds what is still needed
+    build.records.reserve(static_cast<size_t>(build.count));
+    while (build.next < build.count) {
+        ParseRecords(build, kStep);
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
+        }
+    }
+    build.list = JsonNode();  // the tree goes before the records are sorted
+    if (Clock::now() - sliceStart > kSlice / 2) {
+        co_await NextFrame{};
+        sliceStart = Clock::now();
+    }
+    build.records = SortedForList(std::move(build.records));
+    build.names.reserve(build.records.size());
+    build.letterOf.reserve(build.records.size());
+    while (build.keyed < build.records.size()) {
+        ComputeKeys(build, kStep);
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
+        }
+    }
+    _isFetching = false;
+    Apply(build);
+}
+
+void Players::Apply(Build& build) {
+    PlayersListView* view = ListView();
+    if (!view || !_playerItemTemplate || !_playerSortTemplate) {
+        Log::Warning("Players: the layout has no list view or templates");
         return;
     }
-    // Rows of an earlier reply go first (this runs inside the fetch, which must not stop itself).
+    // Rows of an earlier reply go first.
     DestroyRows();
-
-    const std::vector<PlayerItemInfo> players = SortedForList(PlayerItemInfo::ListFromDocument(document));
-    _playersObjects.reserve(players.size());
-    _rowKeys.reserve(players.size());
-    std::vector<std::string> letters;
-    for (const PlayerItemInfo& info : players) {
-        const std::string letter = HeaderLetter(info._familyName);
-        if (std::find(letters.begin(), letters.end(), letter) == letters.end()) {
-            letters.push_back(letter);
-            Node* headerNode = Instantiate(_playerSortTemplate.get(), _parent.get());
-            headerNode->SetActive(true);
-            headerNode->SetName(letter);
-            if (auto* header = headerNode->GetComponent<PlayerSort>()) {
-                header->SetInfo(letter);
-                _playerSortObjects.emplace_back(header);
-            }
-        }
-        Node* rowNode = Instantiate(_playerItemTemplate.get(), _parent.get());
-        RowKey key{LeagueText::Upper(info._familyName) + " " + LeagueText::Upper(info._firstName), letter,
-                   info._teamCode};
-        rowNode->SetName(key.name);
-        rowNode->SetActive(true);
-        if (auto* row = rowNode->GetComponent<PlayerItem>()) {
-            row->SetInfo(info);
-            _playersObjects.emplace_back(row);
-            _rowKeys.push_back(std::move(key));
-        }
-    }
-
-    if (auto* fitter = _parent->GetComponent<SizeFitter>()) fitter->Refresh();
+    _records = std::move(build.records);
+    _rowNames = std::move(build.names);
+    _rowLetters = std::move(build.letterOf);
+    _letters = std::move(build.letters);
+    _rowShown.assign(_records.size(), 0);
+    _activeLetters.assign(_letters.size(), 0);
+    view->SetSource(&_records, &_rowNames, &_letters);
     ResizePlayerSortObjects();
     _playersInitialized = true;
     _isPlayersListLoaded = true;
@@ -163,36 +244,23 @@ void Players::OnTextDownloaded(const std::string& text) {
         GetPlayersByTeamTab(_teamsTab[0].get());
     } else {
         // No team tabs in this layout: the whole league stays listed.
-        for (const RowKey& key : _rowKeys) AddActiveInitial(key.initial);
+        for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, true);
         UpdateSorting();
     }
 }
 
 void Players::ResizePlayerSortObjects() {
-    const float height = static_cast<float>(ScreenSize::Height()) / 30.f;
-    for (const Ref<PlayerSort>& header : _playerSortObjects) {
-        if (!header) continue;
-        Node* node = header->GetNode();
-        LayoutElement* element = node->GetComponent<LayoutElement>();
-        if (!element) element = node->AddComponent<LayoutElement>();
-        element->SetMinHeight(height);
-    }
+    // Headers take a thirtieth of the screen height.
+    if (PlayersListView* view = ListView())
+        view->SetTemplates(_playerSortTemplate.get(), _playerItemTemplate.get(),
+                           static_cast<float>(ScreenSize::Height()) / 30.f);
 }
 
 // ---- filters and search
 
 void Players::ShowRow(size_t index, bool shown) {
-    const Ref<PlayerItem>& row = _playersObjects[index];
-    if (!row) return;
-    Node* node = row->GetNode();
-    if (node->ActiveSelf() != shown) node->SetActive(shown);
-    if (shown) AddActiveInitial(_rowKeys[index].initial);
-}
-
-void Players::AddActiveInitial(const std::string& initial) {
-    if (std::find(_activePlayersFirstLetter.begin(), _activePlayersFirstLetter.end(), initial) ==
-        _activePlayersFirstLetter.end())
-        _activePlayersFirstLetter.push_back(initial);
+    _rowShown[index] = shown;
+    if (shown) _activeLetters[static_cast<size_t>(_rowLetters[index])] = 1;
 }
 
 void Players::SetTabs(const TeamsTab* active) {
@@ -207,18 +275,28 @@ void Players::GetPlayersByTeamTab(TeamsTab* teamsTab) {
 }
 
 void Players::GetPlayersByTeamName(const std::string& teamCode) {
-    _activePlayersFirstLetter.clear();
-    for (size_t i = 0; i < _playersObjects.size(); ++i) ShowRow(i, _rowKeys[i].teamCode == teamCode);
+    std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
+    for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, _records[i]._teamCode == teamCode);
     UpdateSorting();
 }
 
 void Players::UpdateSorting() {
-    for (const Ref<PlayerSort>& header : _playerSortObjects) {
-        if (!header) continue;
-        const bool shown = std::find(_activePlayersFirstLetter.begin(), _activePlayersFirstLetter.end(),
-                                     header->Letter()) != _activePlayersFirstLetter.end();
-        if (header->GetNode()->ActiveSelf() != shown) header->GetNode()->SetActive(shown);
+    // The shown rows in list order, each letter's header before its first shown player; the list starts again
+    // from the top.
+    PlayersListView* view = ListView();
+    if (!view) return;
+    std::vector<PlayersListView::Entry> entries;
+    int lastLetter = -1;
+    for (size_t i = 0; i < _records.size(); ++i) {
+        if (!_rowShown[i]) continue;
+        const int letter = _rowLetters[i];
+        if (letter != lastLetter && _activeLetters[static_cast<size_t>(letter)]) {
+            entries.push_back({-1, letter});
+            lastLetter = letter;
+        }
+        entries.push_back({static_cast<int>(i), -1});
     }
+    view->Show(std::move(entries));
 }
 
 InputField* Players::SearchField() const {
@@ -235,8 +313,8 @@ void Players::SearchPlayers(const std::string& text) {
         if (!_teamsTab.empty()) {
             GetPlayersByTeamTab(_teamsTab[0].get());
         } else {
-            _activePlayersFirstLetter.clear();
-            for (size_t i = 0; i < _playersObjects.size(); ++i) ShowRow(i, true);
+            std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
+            for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, true);
             UpdateSorting();
         }
         return;
@@ -244,9 +322,8 @@ void Players::SearchPlayers(const std::string& text) {
     for (const Ref<TeamsTab>& tab : _teamsTab)
         if (tab && tab->IsActive()) tab->SetState(false);
     const std::string needle = LeagueText::Upper(text);
-    _activePlayersFirstLetter.clear();
-    for (size_t i = 0; i < _playersObjects.size(); ++i)
-        ShowRow(i, _rowKeys[i].name.find(needle) != std::string::npos);
+    std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
+    for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, _rowNames[i].find(needle) != std::string::npos);
     UpdateSorting();
 }
 
