@@ -7,6 +7,7 @@
 
 #include "app/league/LeagueText.h"
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/JsonArraySplitter.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "app/ui/ScreenSize.h"
@@ -96,31 +97,54 @@ std::string Players::HeaderLetter(const std::string& familyName) {
     return letter.empty() ? std::string(NO_INITIAL) : letter;
 }
 
-std::vector<PlayerItemInfo> Players::SortedForList(std::vector<PlayerItemInfo> players) {
-    std::vector<std::wstring> keys;
-    keys.reserve(players.size());
-    for (const PlayerItemInfo& p : players) keys.push_back(LeagueText::SortKey(p._familyName));
-    std::vector<size_t> order(players.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const bool aNamed = !players[a]._familyName.empty(), bNamed = !players[b]._familyName.empty();
-        if (aNamed != bNamed) return aNamed;
-        return keys[a] < keys[b];
-    });
+struct Players::ByName {
+    const std::vector<PlayerItemInfo>* players;
+    const std::vector<std::wstring>* keys;
+    bool operator()(size_t a, size_t b) const { return NameBefore(*players, *keys, a, b); }
+};
+
+bool Players::NameBefore(const std::vector<PlayerItemInfo>& players, const std::vector<std::wstring>& keys,
+                         size_t a, size_t b) {
+    const bool aNamed = !players[a]._familyName.empty(), bNamed = !players[b]._familyName.empty();
+    if (aNamed != bNamed) return aNamed;
+    return keys[a] < keys[b];
+}
+
+void Players::GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters) {
     // Keep each header's players together even where an order files one letter's names between another's
     // (a locale that sorts "É" with "E" while the header shows "É").
-    std::vector<std::string> letters;
-    std::vector<size_t> group(players.size());
+    std::vector<const std::string*> seen;
+    std::vector<size_t> group(letters.size());
     for (size_t i : order) {
-        const std::string letter = HeaderLetter(players[i]._familyName);
-        auto it = std::find(letters.begin(), letters.end(), letter);
-        group[i] = static_cast<size_t>(it - letters.begin());
-        if (it == letters.end()) letters.push_back(letter);
+        const std::string& letter = letters[i];
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const std::string* s) { return *s == letter; });
+        group[i] = static_cast<size_t>(it - seen.begin());
+        if (it == seen.end()) seen.push_back(&letter);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a] < group[b]; });
+}
+
+std::vector<size_t> Players::ListOrder(const std::vector<PlayerItemInfo>& players,
+                                       const std::vector<std::wstring>& keys, const std::vector<std::string>& letters) {
+    std::vector<size_t> order(players.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return NameBefore(players, keys, a, b); });
+    GroupByLetter(order, letters);
+    return order;
+}
+
+std::vector<PlayerItemInfo> Players::SortedForList(std::vector<PlayerItemInfo> players) {
+    std::vector<std::wstring> keys;
+    std::vector<std::string> letters;
+    keys.reserve(players.size());
+    letters.reserve(players.size());
+    for (const PlayerItemInfo& p : players) {
+        keys.push_back(LeagueText::SortKey(p._familyName));
+        letters.push_back(HeaderLetter(p._familyName));
+    }
     std::vector<PlayerItemInfo> sorted;
     sorted.reserve(players.size());
-    for (size_t i : order) sorted.push_back(std::move(players[i]));
+    for (size_t i : ListOrder(players, keys, letters)) sorted.push_back(std::move(players[i]));
     return sorted;
 }
 
@@ -128,6 +152,10 @@ struct Players::Build {
     JsonNode list;  // the reply's "Players" array
     int count = 0, next = 0;
     std::vector<PlayerItemInfo> records;  // document order, then list order
+    std::vector<std::wstring> sortKeys;    // one per record, while the records are in document order
+    std::vector<std::string> recordLetters;  // one per record, in the records' order
+    size_t prepared = 0;
+    std::vector<size_t> order;  // list order, as indices into the records in document order
     std::vector<std::string> names;
     std::vector<int> letterOf;
     std::vector<std::string> letters;
@@ -141,12 +169,35 @@ void Players::ParseRecords(Build& build, size_t count) {
     }
 }
 
+void Players::PrepareSort(Build& build, size_t count) {
+    for (; build.prepared < build.records.size() && count > 0; ++build.prepared, --count) {
+        const std::string& family = build.records[build.prepared]._familyName;
+        build.sortKeys.push_back(LeagueText::SortKey(family));
+        build.recordLetters.push_back(HeaderLetter(family));
+    }
+}
+
+void Players::Reorder(Build& build) {
+    std::vector<PlayerItemInfo> records;
+    std::vector<std::string> letters;
+    records.reserve(build.order.size());
+    letters.reserve(build.order.size());
+    for (size_t i : build.order) {
+        records.push_back(std::move(build.records[i]));
+        letters.push_back(std::move(build.recordLetters[i]));
+    }
+    build.records = std::move(records);
+    build.recordLetters = std::move(letters);
+    build.sortKeys = {};
+    build.order = {};
+}
+
 void Players::ComputeKeys(Build& build, size_t count) {
     for (; build.keyed < build.records.size() && count > 0; ++build.keyed, --count) {
         const PlayerItemInfo& info = build.records[build.keyed];
         build.names.push_back(LeagueText::Upper(info._familyName) + " " + LeagueText::Upper(info._firstName));
         // The sorted records keep each letter's players together, so a new letter starts a new header.
-        std::string letter = HeaderLetter(info._familyName);
+        std::string& letter = build.recordLetters[build.keyed];
         if (build.letters.empty() || build.letters.back() != letter) build.letters.push_back(std::move(letter));
         build.letterOf.push_back(static_cast<int>(build.letters.size()) - 1);
     }
@@ -156,9 +207,7 @@ void Players::OnTextDownloaded(const std::string& text) {
     _isFetching = false;
     const JsonNode document = Json::Parse(text);
     if (!document) {
-        // Nothing is built; a tap on the line, or the next showing, fetches again.
-        Log::Info("Players: the players did not load: " + FailureLine::Reason(text));
-        if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+        ShowFailure(text);
         return;
     }
     if (_failureLine) _failureLine->Hide();
@@ -169,49 +218,93 @@ void Players::OnTextDownloaded(const std::string& text) {
     build.records.reserve(static_cast<size_t>(build.count));
     ParseRecords(build, SIZE_MAX);
     build.list = JsonNode();
-    build.records = SortedForList(std::move(build.records));
+    PrepareSort(build, SIZE_MAX);
+    build.order = ListOrder(build.records, build.sortKeys, build.recordLetters);
+    Reorder(build);
     ComputeKeys(build, SIZE_MAX);
     Apply(build);
+}
+
+void Players::ShowFailure(const std::string& text) {
+    // Nothing is built; a tap on the line, or the next showing, fetches again.
+    Log::Info("Players: the players did not load: " + FailureLine::Reason(text));
+    if (_failureLine) _failureLine->Show(FAILURE_TEXT);
 }
 
 Routine Players::_ApplyPlayers(std::string text) {
     using Clock = std::chrono::steady_clock;
     // Well inside a frame, with room for the frame's own layout and drawing.
-    constexpr auto kSlice = std::chrono::milliseconds(6);
-    constexpr size_t kStep = 256;
+    constexpr auto kSlice = std::chrono::milliseconds(5);
+    constexpr size_t kScanBytes = 32 << 10, kStep = 256, kSortRun = 2048;
     auto sliceStart = Clock::now();
 
-    Build build;
-    {
-        const JsonNode document = Json::Parse(text);
-        if (!document) {
-            _isFetching = false;
-            Log::Info("Players: the players did not load: " + FailureLine::Reason(text));
-            if (_failureLine) _failureLine->Show(FAILURE_TEXT);
-            co_return;
-        }
-        if (_failureLine) _failureLine->Hide();
-        build.list = document["Players"];
-        build.count = build.list.IsArray() ? build.list.Count() : 0;
+    // The players are read one entry at a time, so no tree of the whole document is ever built.
+    JsonArraySplitter splitter(text, "Players");
+    if (!splitter.IsObject()) {
+        OnTextDownloaded(text);  // a failure text, or a document of another shape: the whole-text reader decides
+        co_return;
     }
-    text = std::string();  // the parsed tree holds what is still needed
-    build.records.reserve(static_cast<size_t>(build.count));
-    while (build.next < build.count) {
-        ParseRecords(build, kStep);
+    Build build;
+    std::vector<std::string_view> elements;
+    bool broken = false;
+    while (!splitter.Done() && !broken) {
+        splitter.Step(kScanBytes, elements);
+        for (std::string_view element : elements) {
+            const JsonNode entry = Json::Parse(element);
+            if (entry.IsObject()) build.records.push_back(PlayerItemInfo::FromJson(entry));
+            // A bare value is no player; an entry that does not parse spoils the document, as it would whole.
+            else if (!entry && (element.front() == '{' || element.front() == '[')) broken = true;
+        }
+        elements.clear();
         if (Clock::now() - sliceStart > kSlice) {
             co_await NextFrame{};
             sliceStart = Clock::now();
         }
     }
-    build.list = JsonNode();  // the tree goes before the records are sorted
-    if (Clock::now() - sliceStart > kSlice / 2) {
-        co_await NextFrame{};
-        sliceStart = Clock::now();
+    if (broken || splitter.Failed()) {
+        _isFetching = false;
+        ShowFailure(text);
+        co_return;
     }
-    build.records = SortedForList(std::move(build.records));
-    build.names.reserve(build.records.size());
-    build.letterOf.reserve(build.records.size());
-    while (build.keyed < build.records.size()) {
+    if (_failureLine) _failureLine->Hide();
+    text = std::string();
+
+    build.sortKeys.reserve(build.records.size());
+    build.recordLetters.reserve(build.records.size());
+    while (build.prepared < build.records.size()) {
+        PrepareSort(build, kStep);
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
+        }
+    }
+    // A stable merge sort in runs and passes small enough to share frames.
+    const size_t n = build.records.size();
+    const ByName before{&build.records, &build.sortKeys};
+    build.order.resize(n);
+    std::iota(build.order.begin(), build.order.end(), size_t{0});
+    for (size_t lo = 0; lo < n; lo += kSortRun) {
+        std::stable_sort(build.order.begin() + lo, build.order.begin() + std::min(n, lo + kSortRun), before);
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
+        }
+    }
+    for (size_t width = kSortRun; width < n; width *= 2) {
+        for (size_t lo = 0; lo + width < n; lo += 2 * width) {
+            const auto first = build.order.begin() + lo;
+            std::inplace_merge(first, first + width, build.order.begin() + std::min(n, lo + 2 * width), before);
+            if (Clock::now() - sliceStart > kSlice) {
+                co_await NextFrame{};
+                sliceStart = Clock::now();
+            }
+        }
+    }
+    GroupByLetter(build.order, build.recordLetters);
+    Reorder(build);
+    build.names.reserve(n);
+    build.letterOf.reserve(n);
+    while (build.keyed < n) {
         ComputeKeys(build, kStep);
         if (Clock::now() - sliceStart > kSlice) {
             co_await NextFrame{};

@@ -67,6 +67,9 @@ public:
     // The order the list shows: by family name in the culture's order, document order among equals, players
     // without a family name last.
     static std::vector<PlayerItemInfo> SortedForList(std::vector<PlayerItemInfo> players);
+    // The list order of the players from their sort keys and header letters (one each per player).
+    static std::vector<size_t> ListOrder(const std::vector<PlayerItemInfo>& players,
+                                         const std::vector<std::wstring>& keys, const std::vector<std::string>& letters);
     // The header a family name goes under.
     static std::string HeaderLetter(const std::string& familyName);
 
@@ -77,7 +80,14 @@ protected:
 private:
     // Work of one reply that a routine can spread over frames.
     struct Build;
+    struct ByName;
     static void ParseRecords(Build& build, size_t count);
+    static void PrepareSort(Build& build, size_t count);
+    static bool NameBefore(const std::vector<PlayerItemInfo>& players, const std::vector<std::wstring>& keys, size_t a,
+                           size_t b);
+    static void GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters);
+    static void Reorder(Build& build);
+    void ShowFailure(const std::string& text);
     static void ComputeKeys(Build& build, size_t count);
     void Apply(Build& build);
     Routine _ApplyPlayers(std::string text);

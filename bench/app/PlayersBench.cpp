@@ -1,6 +1,7 @@
-// The players page with the shipped layout: a players document of N players turned into sorted rows under
-// letter headers and laid out, then the filters that only show and hide rows (a team tab, a search
-// keystroke), each with the frame's layout pass that follows. Run from the repository root (it reads assets/).
+// The players page with the shipped layout: a players document of N players turned into sorted records and
+// the list ready on screen, the parts of that (parsing, sorting), then the filters that choose what the list
+// shows (a team tab, a search keystroke), each with the frame that follows. Run from the repository root (it
+// reads assets/).
 
 #include <benchmark/benchmark.h>
 
@@ -97,8 +98,23 @@ void BM_PlayersReplyToRows(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_PlayersReplyToRows)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayersReplyToRows)->Arg(100)->Arg(1000)->Arg(10000)->Arg(16200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayersReplyToRows)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The one step of a reply that cannot be spread over frames.
+void BM_PlayersDocumentParse(benchmark::State& state) {
+    const std::string text = PlayersDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Json::Parse(text));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_PlayersDocumentParse)->Arg(16200)->Unit(benchmark::kMillisecond);
+
+void BM_PlayersSortForList(benchmark::State& state) {
+    const std::vector<PlayerItemInfo> records =
+        PlayerItemInfo::ListFromDocument(Json::Parse(PlayersDocument(static_cast<int>(state.range(0)))));
+    for (auto _ : state) benchmark::DoNotOptimize(Players::SortedForList(records));
+}
+BENCHMARK(BM_PlayersSortForList)->Arg(16200)->Unit(benchmark::kMillisecond);
 
 void BM_PlayersTeamTabSwitch(benchmark::State& state) {
     PlayersPage page;
@@ -111,7 +127,7 @@ void BM_PlayersTeamTabSwitch(benchmark::State& state) {
         ++next;
     }
 }
-BENCHMARK(BM_PlayersTeamTabSwitch)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayersTeamTabSwitch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayersSearchKeystroke(benchmark::State& state) {
     PlayersPage page;
@@ -123,7 +139,7 @@ void BM_PlayersSearchKeystroke(benchmark::State& state) {
         page.Frame();
     }
 }
-BENCHMARK(BM_PlayersSearchKeystroke)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayersSearchKeystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velto

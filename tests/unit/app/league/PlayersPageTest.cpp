@@ -261,6 +261,52 @@ TEST_F(PlayersPageTest, ALongListHasViewsOnlyNearTheScreenAndANewTabStartsAtTheT
     EXPECT_EQ(view->FirstVisibleItemIndex(), 0);
 }
 
+TEST_F(PlayersPageTest, ALeagueSizedReplyIsAppliedOverSeveralFramesAndListsWhatOneGoLists) {
+    const char* families[] = {"Santos", "reyes", "Öztürk", "Cruz", "de Leon", "Ñunez", "Lim", "Bautista", "", "Ábalos"};
+    std::string doc = R"({"Season": {"Players": [{"lastName": "Decoy"}]}, "Players": [)";
+    for (int i = 0; i < 20000; ++i)
+        doc += (i ? "," : "") + Player(i, families[(i * 7) % 10] + std::string(i % 3 ? "" : " Jr"),
+                                       "G" + std::to_string(i % 97), i % 2 ? "BBB" : "AAA");
+    doc += R"(], "Count": 20000})";
+    Http().Script(PLAYERS_URL, {.body = doc});
+    LoadMain();
+    _page = PageAt<Players>(PLAYERS_PAGE);
+    _pages->GoToPage(PLAYERS_PAGE);
+    int frames = 0;
+    while (!_page->PlayersInitialized() && frames < 3000) {
+        Run(1.0 / 60);
+        ++frames;
+    }
+    ASSERT_TRUE(_page->PlayersInitialized());
+    EXPECT_GT(frames, 1);  // no single frame took it all
+    const std::vector<std::string> listed = Shown();
+    std::vector<int> order;
+    for (const PlayerItemInfo& p : _page->Records()) order.push_back(p._id);
+    ASSERT_EQ(order.size(), 20000u);
+
+    _page->OnTextDownloaded(doc);  // the same reply in one go
+    EXPECT_EQ(Shown(), listed);
+    std::vector<int> again;
+    for (const PlayerItemInfo& p : _page->Records()) again.push_back(p._id);
+    EXPECT_EQ(again, order);
+}
+
+TEST_F(PlayersPageTest, AnEntryThatDoesNotParseSpoilsTheWholeReply) {
+    LoadMain();
+    _page = PageAt<Players>(PLAYERS_PAGE);
+    for (const char* document : {R"({"Players": [{"lastName": "Able", "teamCode": "AAA"}, {"lastName": }]})",
+                                 R"({"Players": [{"lastName": "Able", "teamCode": "AAA"}, [1, 2})"}) {
+        Http().Script(PLAYERS_URL, {.body = document});
+        _pages->GoToPage(PLAYERS_PAGE);
+        Run(0.1);
+        EXPECT_FALSE(_page->PlayersInitialized()) << document;
+        EXPECT_TRUE(_page->Records().empty()) << document;
+        EXPECT_TRUE(Line()->IsShown()) << document;
+        _pages->GoToPage(0);
+        Run(0.1);
+    }
+}
+
 TEST_F(PlayersPageTest, ViewsShowTheListOrThePlayerAndExactlyOneTab) {
     Open(League());
     Node* page = _page->GetNode();
