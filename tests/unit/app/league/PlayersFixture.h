@@ -153,7 +153,10 @@ protected:
               {"name": "RosterTab", "components": [{"type": "TeamsTabButton"}]},
               {"name": "VideosTab", "components": [{"type": "TeamsTabButton"}]},
               {"name": "GalleryTab", "components": [{"type": "TeamsTabButton"}]},
-              {"name": "RosterPage", "children": [{"name": "TeamRosterParent", "components": [{"type": "VerticalLayoutGroup"}]},
+              {"name": "RosterPage", "rect": {"sizeDelta": [400, 300]}, "components": [
+                 {"type": "ScrollRect", "content": "@./TeamRosterParent", "horizontal": false, "vertical": true},
+                 {"type": "PlayersListView", "spacing": 2}], "children": [
+                {"name": "TeamRosterParent", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]}},
                 )" + FailureLineObject("RosterFailureLine", "@Canvas/Pages/Teams & Players:Teams", "GetTeamRoster") + R"(]},
               {"name": "VideosPage"}, {"name": "GalleryPage"},
               {"name": "RefreshIconsParent", "active": false, "children": [

@@ -78,7 +78,7 @@ TEST_F(PlayersLayoutTest, TheTeamsGridOpensATeamWithItsRoster) {
     Shot("teams");
     Tap(teams->TeamObjects()[2]->GetNode());
     EXPECT_TRUE(teams->InPage2());
-    ASSERT_TRUE(RunUntil([&] { return !teams->RosterObjects().empty(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return !teams->RosterView()->ShownRows().empty(); }, 10));
     Run(1);
     Shot("teams_roster");
 }
@@ -110,7 +110,7 @@ TEST_F(PlayersLayoutTest, TheStandingsTableAndTheBracketFill) {
     Run(0.3);
     EXPECT_EQ(_pages->CurrentPage(), TEAMS_PAGE);
     EXPECT_TRUE(PageAt<Teams>(TEAMS_PAGE)->InPage2());
-    ASSERT_TRUE(RunUntil([&] { return !PageAt<Teams>(TEAMS_PAGE)->RosterObjects().empty(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return !PageAt<Teams>(TEAMS_PAGE)->RosterView()->ShownRows().empty(); }, 10));
     Run(3);
     Shot("standings_team");
     _pages->Back();
