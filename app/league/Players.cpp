@@ -11,7 +11,6 @@
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "app/ui/ScreenSize.h"
-#include "app/ui/SizeFitter.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 
