@@ -58,6 +58,12 @@ Routine Players::_GetAllPlayers(std::string url) {
     co_await _ApplyPlayers(std::move(text));
 }
 
+void Players::ApplyReply(std::string text) {
+    StopRoutines("_GetAllPlayers");
+    _isFetching = true;
+    StartRoutine(_ApplyPlayers(std::move(text)), "_GetAllPlayers");
+}
+
 void Players::ReleaseAllPlayers() {
     StopRoutines("_GetAllPlayers");
     DestroyRows();

@@ -35,6 +35,8 @@ public:
     Routine _GetAllPlayers(std::string url);
     // Builds the list from a reply in one go.
     void OnTextDownloaded(const std::string& text);
+    // Builds the list from a reply over as many frames as it needs, as a fetch does with its answer.
+    void ApplyReply(std::string text);
     void ResizePlayerSortObjects();
 
     void GetPlayersByTeamTab(TeamsTab* teamsTab);

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -76,7 +78,7 @@ public:
         _page->OnTextDownloaded(text);
         _engine.Step(0);  // the layout pass of the frame
     }
-    void Frame() { _engine.Step(0); }
+    void Frame(double seconds = 0) { _engine.Step(seconds); }
     Players& Page() { return *_page; }
 
 private:
@@ -100,6 +102,31 @@ void BM_PlayersReplyToRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayersReplyToRows)->Arg(100)->Arg(1000)->Arg(10000)->Arg(16200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayersReplyToRows)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A reply as a fetch applies it, over frames at 60 per second: the longest frame is what a user would feel.
+void BM_PlayersReplyOverFrames(benchmark::State& state) {
+    PlayersPage page;
+    const std::string text = PlayersDocument(static_cast<int>(state.range(0)));
+    double longest = 0, frames = 0;
+    for (auto _ : state) {
+        page.Page().ApplyReply(text);
+        int count = 0;
+        while (!page.Page().PlayersInitialized() && count < 10000) {
+            const auto start = std::chrono::steady_clock::now();
+            page.Frame(1.0 / 60);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ++count;
+        }
+        frames = count;
+        state.PauseTiming();
+        page.Page().ReleaseAllPlayers();
+        page.Frame();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_PlayersReplyOverFrames)->Arg(10000)->Arg(16200)->Unit(benchmark::kMillisecond);
 
 // The one step of a reply that cannot be spread over frames.
 void BM_PlayersDocumentParse(benchmark::State& state) {
