@@ -1,5 +1,8 @@
 #include "app/league/Players.h"
 
+// Sections: showing and hiding · building the list (order, reading a reply over frames) · filters and search ·
+// views
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -96,6 +99,8 @@ std::vector<std::string> Players::ListedNames() const {
             names.push_back(e.record < 0 ? _letters[static_cast<size_t>(e.letter)] : _rowNames[static_cast<size_t>(e.record)]);
     return names;
 }
+
+// ---- building the list
 
 std::string Players::HeaderLetter(const std::string& familyName) {
     std::string letter = LeagueText::IndexLetter(familyName);
