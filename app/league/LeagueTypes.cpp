@@ -5,6 +5,7 @@
 #include "app/league/PlayerItem.h"
 #include "app/league/PlayerSort.h"
 #include "app/league/Players.h"
+#include "app/league/PlayersListView.h"
 #include "app/league/PlayersTabButton.h"
 #include "app/league/Standings.h"
 #include "app/league/StandingsItem.h"
@@ -24,7 +25,8 @@ void LeagueTypes::Register() {
          {&TabButton::StaticType(), &ColorTabButton::StaticType(), &StandingsTabButton::StaticType(),
           &TeamsTabButton::StaticType(), &PlayersTabButton::StaticType(), &StatLeadersTab::StaticType(),
           &TeamsTab::StaticType(), &DropdownAdapter::StaticType(), &DropdownItem::StaticType(),
-          &PlayerItem::StaticType(), &PlayerSort::StaticType(), &Players::StaticType(), &TeamItem::StaticType(),
+          &PlayerItem::StaticType(), &PlayerSort::StaticType(), &Players::StaticType(), &PlayersListView::StaticType(),
+          &TeamItem::StaticType(),
           &Teams::StaticType(), &StandingsTeamItem::StaticType(), &StandingsItem::StaticType(),
           &Standings::StaticType()})
         TypeRegistry::Add(*type);

@@ -1,9 +1,13 @@
 #include "app/league/PlayerItem.h"
 
+#include <algorithm>
+
 #include "app/league/LeagueText.h"
 #include "app/net/VeltoWebRequest.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/PageManager.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiTransform.h"
 
 namespace velto {
 
@@ -44,18 +48,73 @@ void PlayerItem::SetInfo(const PlayerItemInfo& playerItemInfo) {
     if (_playerPositionAndNumber)
         _playerPositionAndNumber->SetText(PositionAndNumberText(_playerItemInfo, _useTeamCode));
 
-    VeltoWebRequest* web = VeltoWebRequest::Instance();
-    if (!_playerItemInfo._playerImageURL.empty() && web) {
-        Ref<PlayerItem> self = this;
-        const uint64_t generation = _generation;
-        web->RequestTexture(
-            _playerItemInfo._playerImageURL,
-            [self, generation](TexturePtr texture) {
-                if (!self || self->_generation != generation || !texture) return;
-                self->ShowPhoto(Sprite::FromTexture(std::move(texture)));
-            },
-            [](const std::string&) {});  // the default photo stays
+    // The photo waits for the row to be laid out where it will show.
+    _photoWanted = false;
+    ++_photoGeneration;
+    _checkFrom = Time::FrameCount() + 1;
+}
+
+// ---- the photo, while on screen
+
+void PlayerItem::OnEnable() { _checkFrom = Time::FrameCount() + 1; }
+
+void PlayerItem::OnDisable() { ReleasePhoto(); }
+
+void PlayerItem::LateUpdate() {
+    if (Time::FrameCount() >= _checkFrom) UpdatePhoto();
+}
+
+void PlayerItem::UpdatePhoto() {
+    if (_playerItemInfo._playerImageURL.empty()) return;
+    if (!_photoWanted) {
+        if (NearViewport(PHOTO_REQUEST_MARGIN)) RequestPhoto();
+    } else if (!NearViewport(PHOTO_RELEASE_MARGIN)) {
+        ReleasePhoto();
     }
+}
+
+bool PlayerItem::NearViewport(float margin) {
+    if (!_scrollLooked) {
+        _scrollLooked = true;
+        _viewport.Reset();
+        for (Node* n = GetNode()->Parent(); n; n = n->Parent())
+            if (auto* scroll = n->GetComponent<ScrollRect>()) {
+                _viewport = scroll->Viewport();
+                break;
+            }
+    }
+    if (!_viewport) return true;
+    const Rect view = UiTransform::ScreenBounds(*_viewport);
+    const Rect row = UiTransform::ScreenBounds(*GetNode());
+    if (view.width <= 0 || view.height <= 0 || row.width <= 0) return false;  // squeezed shut: nothing shows
+    const float grow = view.height * margin;
+    const Rect near(view.x, view.y - grow, view.width, view.height + 2 * grow);
+    // A row of no height still has a place: count it when that place lies in the span.
+    const Rect box(row.x, row.y, row.width, std::max(row.height, 0.001f));
+    return near.Overlaps(box);
+}
+
+void PlayerItem::RequestPhoto() {
+    VeltoWebRequest* web = VeltoWebRequest::Instance();
+    if (!web) return;
+    _photoWanted = true;
+    Ref<PlayerItem> self = this;
+    const uint64_t generation = _generation, photoGeneration = _photoGeneration;
+    web->RequestTexture(
+        _playerItemInfo._playerImageURL,
+        [self, generation, photoGeneration](TexturePtr texture) {
+            if (!self || self->_generation != generation || self->_photoGeneration != photoGeneration || !texture)
+                return;
+            self->ShowPhoto(Sprite::FromTexture(std::move(texture)));
+        },
+        [](const std::string&) {});  // the default photo stays
+}
+
+void PlayerItem::ReleasePhoto() {
+    if (!_photoWanted) return;
+    _photoWanted = false;
+    ++_photoGeneration;
+    ShowPhoto(_playerDefaultSprite);
 }
 
 void PlayerItem::SetTeamLogo(TexturePtr texture) {

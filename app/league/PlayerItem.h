@@ -2,6 +2,10 @@
 // The player row of every player list (the players page, team rosters, stat leaders): name, shirt number and
 // position, photo and team logo, and in leader rows the rank and the ranked value. A tap opens the profile.
 // A row template may leave out the optional parts (`_stat`, `_rankText`, `_rankBG`).
+//
+// The photo is fetched only while the row is on screen: inside its scroll view's viewport or near it. A row
+// that is hidden, recycled or scrolled far away lets its picture go and shows the default again; coming back
+// fetches it again. A row outside any scroll view counts as on screen while it is shown.
 
 #include <cstdint>
 #include <string>
@@ -40,7 +44,25 @@ public:
     static std::string PositionAndNumberText(const PlayerItemInfo& info, bool useTeamCode);
     static std::string StatText(const PlayerItemInfo& info);
 
+    // Whether the photo was asked for (or is shown) now.
+    bool WantsPhoto() const { return _photoWanted; }
+
+    // Rows nearer than this many viewport heights ask for their photo; beyond the second they let it go.
+    static constexpr float PHOTO_REQUEST_MARGIN = 0.5f;
+    static constexpr float PHOTO_RELEASE_MARGIN = 1.5f;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+    void OnParentChanged() override { _scrollLooked = false; }
+
 private:
+    void UpdatePhoto();
+    void RequestPhoto();
+    void ReleasePhoto();
+    // Overlap of the row with its scroll view's viewport grown by `margin` viewport heights on each side.
+    bool NearViewport(float margin);
     void ShowPhoto(SpritePtr sprite);
     void ShowTeamLogo(SpritePtr sprite);
     void RequestTeamLogo(const std::string& url);
@@ -61,6 +83,11 @@ private:
     SpritePtr _teamLogoSprite;
     PlayerItemInfo _playerItemInfo;
     uint64_t _generation = 0;  // bumped by SetInfo so late pictures of a previous record are dropped
+    uint64_t _photoGeneration = 0;  // bumped when the photo is let go, so a late one is dropped too
+    bool _photoWanted = false;
+    uint64_t _checkFrom = 0;     // first frame whose positions are laid out since the row was shown or bound
+    Ref<Node> _viewport;         // of the nearest scroll view above the row
+    bool _scrollLooked = false;
 
     VELTO_COMPONENT(PlayerItem, Component,
                     FIELDS(_manualTeamLogoURL, _playerName, _playerPositionAndNumber, _stat, _rankText, _rankBG,

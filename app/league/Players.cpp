@@ -1,14 +1,19 @@
 #include "app/league/Players.h"
 
+// Sections: showing and hiding · building the list (order, reading a reply over frames) · filters and search ·
+// views
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <numeric>
 
 #include "app/league/LeagueText.h"
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/JsonArraySplitter.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "app/ui/ScreenSize.h"
-#include "app/ui/SizeFitter.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 
@@ -50,9 +55,16 @@ void Players::GetAllPlayers() {
 }
 
 Routine Players::_GetAllPlayers(std::string url) {
-    // Owned by the page: a reply that arrives after the page was hidden is dropped with the routine.
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    OnTextDownloaded(text);
+    // Owned by the page: a reply that arrives after the page was hidden is dropped with the routine, and so is
+    // one still being applied.
+    std::string text = co_await VeltoWebRequest::Instance()->Request(url);
+    co_await _ApplyPlayers(std::move(text));
+}
+
+void Players::ApplyReply(std::string text) {
+    StopRoutines("_GetAllPlayers");
+    _isFetching = true;
+    StartRoutine(_ApplyPlayers(std::move(text)), "_GetAllPlayers");
 }
 
 void Players::ReleaseAllPlayers() {
@@ -63,16 +75,29 @@ void Players::ReleaseAllPlayers() {
 }
 
 void Players::DestroyRows() {
-    for (const Ref<PlayerItem>& row : _playersObjects)
-        if (row) Destroy(row->GetNode());
-    for (const Ref<PlayerSort>& header : _playerSortObjects)
-        if (header) Destroy(header->GetNode());
-    _playersObjects.clear();
-    _rowKeys.clear();
-    _playerSortObjects.clear();
-    _activePlayersFirstLetter.clear();
+    if (PlayersListView* view = ListView()) view->Clear();
+    _records.clear();
+    _records.shrink_to_fit();
+    _rowNames.clear();
+    _rowNames.shrink_to_fit();
+    _rowLetters.clear();
+    _letters.clear();
+    _rowShown.clear();
+    _activeLetters.clear();
     _playersInitialized = false;
     _isPlayersListLoaded = false;
+}
+
+PlayersListView* Players::ListView() const {
+    return _playersList ? _playersList->GetComponent<PlayersListView>() : nullptr;
+}
+
+std::vector<std::string> Players::ListedNames() const {
+    std::vector<std::string> names;
+    if (const PlayersListView* view = ListView())
+        for (const PlayersListView::Entry& e : view->Entries())
+            names.push_back(e.record < 0 ? _letters[static_cast<size_t>(e.letter)] : _rowNames[static_cast<size_t>(e.record)]);
+    return names;
 }
 
 // ---- building the list
@@ -82,80 +107,239 @@ std::string Players::HeaderLetter(const std::string& familyName) {
     return letter.empty() ? std::string(NO_INITIAL) : letter;
 }
 
-std::vector<PlayerItemInfo> Players::SortedForList(std::vector<PlayerItemInfo> players) {
-    std::vector<std::wstring> keys;
-    keys.reserve(players.size());
-    for (const PlayerItemInfo& p : players) keys.push_back(LeagueText::SortKey(p._familyName));
-    std::vector<size_t> order(players.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const bool aNamed = !players[a]._familyName.empty(), bNamed = !players[b]._familyName.empty();
-        if (aNamed != bNamed) return aNamed;
-        return keys[a] < keys[b];
-    });
+struct Players::ByName {
+    const std::vector<PlayerItemInfo>* players;
+    const std::vector<std::wstring>* keys;
+    bool operator()(size_t a, size_t b) const { return NameBefore(*players, *keys, a, b); }
+};
+
+bool Players::NameBefore(const std::vector<PlayerItemInfo>& players, const std::vector<std::wstring>& keys,
+                         size_t a, size_t b) {
+    const bool aNamed = !players[a]._familyName.empty(), bNamed = !players[b]._familyName.empty();
+    if (aNamed != bNamed) return aNamed;
+    return keys[a] < keys[b];
+}
+
+void Players::GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters) {
     // Keep each header's players together even where an order files one letter's names between another's
     // (a locale that sorts "É" with "E" while the header shows "É").
-    std::vector<std::string> letters;
-    std::vector<size_t> group(players.size());
+    std::vector<const std::string*> seen;
+    std::vector<size_t> group(letters.size());
     for (size_t i : order) {
-        const std::string letter = HeaderLetter(players[i]._familyName);
-        auto it = std::find(letters.begin(), letters.end(), letter);
-        group[i] = static_cast<size_t>(it - letters.begin());
-        if (it == letters.end()) letters.push_back(letter);
+        const std::string& letter = letters[i];
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const std::string* s) { return *s == letter; });
+        group[i] = static_cast<size_t>(it - seen.begin());
+        if (it == seen.end()) seen.push_back(&letter);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a] < group[b]; });
+}
+
+std::vector<size_t> Players::ListOrder(const std::vector<PlayerItemInfo>& players,
+                                       const std::vector<std::wstring>& keys, const std::vector<std::string>& letters) {
+    std::vector<size_t> order(players.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return NameBefore(players, keys, a, b); });
+    GroupByLetter(order, letters);
+    return order;
+}
+
+std::vector<PlayerItemInfo> Players::SortedForList(std::vector<PlayerItemInfo> players) {
+    std::vector<std::wstring> keys;
+    std::vector<std::string> letters;
+    keys.reserve(players.size());
+    letters.reserve(players.size());
+    for (const PlayerItemInfo& p : players) {
+        keys.push_back(LeagueText::SortKey(p._familyName));
+        letters.push_back(HeaderLetter(p._familyName));
+    }
     std::vector<PlayerItemInfo> sorted;
     sorted.reserve(players.size());
-    for (size_t i : order) sorted.push_back(std::move(players[i]));
+    for (size_t i : ListOrder(players, keys, letters)) sorted.push_back(std::move(players[i]));
     return sorted;
+}
+
+struct Players::Build {
+    JsonNode list;  // the reply's "Players" array
+    int count = 0, next = 0;
+    std::vector<PlayerItemInfo> records;  // document order, then list order
+    std::vector<std::wstring> sortKeys;    // one per record, while the records are in document order
+    std::vector<std::string> recordLetters;  // one per record, in the records' order
+    size_t prepared = 0;
+    std::vector<size_t> order;  // list order, as indices into the records in document order
+    std::vector<std::string> names;
+    std::vector<int> letterOf;
+    std::vector<std::string> letters;
+    size_t keyed = 0;
+};
+
+void Players::ParseRecords(Build& build, size_t count) {
+    for (; build.next < build.count && count > 0; ++build.next, --count) {
+        const JsonNode entry = build.list[build.next];
+        if (entry.IsObject()) build.records.push_back(PlayerItemInfo::FromJson(entry));  // a bare value is no player
+    }
+}
+
+void Players::PrepareSort(Build& build, size_t count) {
+    for (; build.prepared < build.records.size() && count > 0; ++build.prepared, --count) {
+        const std::string& family = build.records[build.prepared]._familyName;
+        build.sortKeys.push_back(LeagueText::SortKey(family));
+        build.recordLetters.push_back(HeaderLetter(family));
+    }
+}
+
+void Players::Reorder(Build& build) {
+    std::vector<PlayerItemInfo> records;
+    std::vector<std::string> letters;
+    records.reserve(build.order.size());
+    letters.reserve(build.order.size());
+    for (size_t i : build.order) {
+        records.push_back(std::move(build.records[i]));
+        letters.push_back(std::move(build.recordLetters[i]));
+    }
+    build.records = std::move(records);
+    build.recordLetters = std::move(letters);
+    build.sortKeys = {};
+    build.order = {};
+}
+
+void Players::ComputeKeys(Build& build, size_t count) {
+    for (; build.keyed < build.records.size() && count > 0; ++build.keyed, --count) {
+        const PlayerItemInfo& info = build.records[build.keyed];
+        build.names.push_back(LeagueText::Upper(info._familyName) + " " + LeagueText::Upper(info._firstName));
+        // The sorted records keep each letter's players together, so a new letter starts a new header.
+        std::string& letter = build.recordLetters[build.keyed];
+        if (build.letters.empty() || build.letters.back() != letter) build.letters.push_back(std::move(letter));
+        build.letterOf.push_back(static_cast<int>(build.letters.size()) - 1);
+    }
 }
 
 void Players::OnTextDownloaded(const std::string& text) {
     _isFetching = false;
     const JsonNode document = Json::Parse(text);
     if (!document) {
-        // Nothing is built; a tap on the line, or the next showing, fetches again.
-        Log::Info("Players: the players did not load: " + FailureLine::Reason(text));
-        if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+        ShowFailure(text);
         return;
     }
     if (_failureLine) _failureLine->Hide();
-    if (!_parent || !_playerItemTemplate || !_playerSortTemplate) {
-        Log::Warning("Players: the layout has no list container or templates");
-        return;
-    }
-    // Rows of an earlier reply go first (this runs inside the fetch, which must not stop itself).
-    DestroyRows();
+    Build build;
+    build.list = document["Players"];
+    // Only an array lists players; anything else under the key lists none.
+    build.count = build.list.IsArray() ? build.list.Count() : 0;
+    build.records.reserve(static_cast<size_t>(build.count));
+    ParseRecords(build, SIZE_MAX);
+    build.list = JsonNode();
+    PrepareSort(build, SIZE_MAX);
+    build.order = ListOrder(build.records, build.sortKeys, build.recordLetters);
+    Reorder(build);
+    ComputeKeys(build, SIZE_MAX);
+    Apply(build);
+}
 
-    const std::vector<PlayerItemInfo> players = SortedForList(PlayerItemInfo::ListFromDocument(document));
-    _playersObjects.reserve(players.size());
-    _rowKeys.reserve(players.size());
-    std::vector<std::string> letters;
-    for (const PlayerItemInfo& info : players) {
-        const std::string letter = HeaderLetter(info._familyName);
-        if (std::find(letters.begin(), letters.end(), letter) == letters.end()) {
-            letters.push_back(letter);
-            Node* headerNode = Instantiate(_playerSortTemplate.get(), _parent.get());
-            headerNode->SetActive(true);
-            headerNode->SetName(letter);
-            if (auto* header = headerNode->GetComponent<PlayerSort>()) {
-                header->SetInfo(letter);
-                _playerSortObjects.emplace_back(header);
+void Players::ShowFailure(const std::string& text) {
+    // Nothing is built; a tap on the line, or the next showing, fetches again.
+    Log::Info("Players: the players did not load: " + FailureLine::Reason(text));
+    if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+}
+
+Routine Players::_ApplyPlayers(std::string text) {
+    using Clock = std::chrono::steady_clock;
+    // Well inside a frame, with room for the frame's own layout and drawing.
+    constexpr auto kSlice = std::chrono::milliseconds(5);
+    constexpr size_t kScanBytes = 32 << 10, kStep = 256, kSortRun = 2048;
+    auto sliceStart = Clock::now();
+
+    // The players are read one entry at a time, so no tree of the whole document is ever built.
+    JsonArraySplitter splitter(text, "Players");
+    if (!splitter.IsObject()) {
+        OnTextDownloaded(text);  // a failure text, or a document of another shape: the whole-text reader decides
+        co_return;
+    }
+    Build build;
+    std::vector<std::string_view> elements;
+    bool broken = false;
+    while (!splitter.Done() && !broken) {
+        splitter.Step(kScanBytes, elements);
+        for (std::string_view element : elements) {
+            const JsonNode entry = Json::Parse(element);
+            if (entry.IsObject()) build.records.push_back(PlayerItemInfo::FromJson(entry));
+            // A bare value is no player; an entry that does not parse spoils the document, as it would whole.
+            else if (!entry && (element.front() == '{' || element.front() == '[')) broken = true;
+        }
+        elements.clear();
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
+        }
+    }
+    if (broken || splitter.Failed()) {
+        _isFetching = false;
+        ShowFailure(text);
+        co_return;
+    }
+    if (_failureLine) _failureLine->Hide();
+    text = std::string();
+
+    build.sortKeys.reserve(build.records.size());
+    build.recordLetters.reserve(build.records.size());
+    while (build.prepared < build.records.size()) {
+        PrepareSort(build, kStep);
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
+        }
+    }
+    // A stable merge sort in runs and passes small enough to share frames.
+    const size_t n = build.records.size();
+    const ByName before{&build.records, &build.sortKeys};
+    build.order.resize(n);
+    std::iota(build.order.begin(), build.order.end(), size_t{0});
+    for (size_t lo = 0; lo < n; lo += kSortRun) {
+        std::stable_sort(build.order.begin() + lo, build.order.begin() + std::min(n, lo + kSortRun), before);
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
+        }
+    }
+    for (size_t width = kSortRun; width < n; width *= 2) {
+        for (size_t lo = 0; lo + width < n; lo += 2 * width) {
+            const auto first = build.order.begin() + lo;
+            std::inplace_merge(first, first + width, build.order.begin() + std::min(n, lo + 2 * width), before);
+            if (Clock::now() - sliceStart > kSlice) {
+                co_await NextFrame{};
+                sliceStart = Clock::now();
             }
         }
-        Node* rowNode = Instantiate(_playerItemTemplate.get(), _parent.get());
-        RowKey key{LeagueText::Upper(info._familyName) + " " + LeagueText::Upper(info._firstName), letter,
-                   info._teamCode};
-        rowNode->SetName(key.name);
-        rowNode->SetActive(true);
-        if (auto* row = rowNode->GetComponent<PlayerItem>()) {
-            row->SetInfo(info);
-            _playersObjects.emplace_back(row);
-            _rowKeys.push_back(std::move(key));
+    }
+    GroupByLetter(build.order, build.recordLetters);
+    Reorder(build);
+    build.names.reserve(n);
+    build.letterOf.reserve(n);
+    while (build.keyed < n) {
+        ComputeKeys(build, kStep);
+        if (Clock::now() - sliceStart > kSlice) {
+            co_await NextFrame{};
+            sliceStart = Clock::now();
         }
     }
+    _isFetching = false;
+    Apply(build);
+}
 
-    if (auto* fitter = _parent->GetComponent<SizeFitter>()) fitter->Refresh();
+void Players::Apply(Build& build) {
+    PlayersListView* view = ListView();
+    if (!view || !_playerItemTemplate || !_playerSortTemplate) {
+        Log::Warning("Players: the layout has no list view or templates");
+        return;
+    }
+    // Rows of an earlier reply go first.
+    DestroyRows();
+    _records = std::move(build.records);
+    _rowNames = std::move(build.names);
+    _rowLetters = std::move(build.letterOf);
+    _letters = std::move(build.letters);
+    _rowShown.assign(_records.size(), 0);
+    _activeLetters.assign(_letters.size(), 0);
+    view->SetSource(&_records, &_rowNames, &_letters);
     ResizePlayerSortObjects();
     _playersInitialized = true;
     _isPlayersListLoaded = true;
@@ -163,36 +347,23 @@ void Players::OnTextDownloaded(const std::string& text) {
         GetPlayersByTeamTab(_teamsTab[0].get());
     } else {
         // No team tabs in this layout: the whole league stays listed.
-        for (const RowKey& key : _rowKeys) AddActiveInitial(key.initial);
+        for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, true);
         UpdateSorting();
     }
 }
 
 void Players::ResizePlayerSortObjects() {
-    const float height = static_cast<float>(ScreenSize::Height()) / 30.f;
-    for (const Ref<PlayerSort>& header : _playerSortObjects) {
-        if (!header) continue;
-        Node* node = header->GetNode();
-        LayoutElement* element = node->GetComponent<LayoutElement>();
-        if (!element) element = node->AddComponent<LayoutElement>();
-        element->SetMinHeight(height);
-    }
+    // Headers take a thirtieth of the screen height.
+    if (PlayersListView* view = ListView())
+        view->SetTemplates(_playerSortTemplate.get(), _playerItemTemplate.get(),
+                           static_cast<float>(ScreenSize::Height()) / 30.f);
 }
 
 // ---- filters and search
 
 void Players::ShowRow(size_t index, bool shown) {
-    const Ref<PlayerItem>& row = _playersObjects[index];
-    if (!row) return;
-    Node* node = row->GetNode();
-    if (node->ActiveSelf() != shown) node->SetActive(shown);
-    if (shown) AddActiveInitial(_rowKeys[index].initial);
-}
-
-void Players::AddActiveInitial(const std::string& initial) {
-    if (std::find(_activePlayersFirstLetter.begin(), _activePlayersFirstLetter.end(), initial) ==
-        _activePlayersFirstLetter.end())
-        _activePlayersFirstLetter.push_back(initial);
+    _rowShown[index] = shown;
+    if (shown) _activeLetters[static_cast<size_t>(_rowLetters[index])] = 1;
 }
 
 void Players::SetTabs(const TeamsTab* active) {
@@ -207,18 +378,28 @@ void Players::GetPlayersByTeamTab(TeamsTab* teamsTab) {
 }
 
 void Players::GetPlayersByTeamName(const std::string& teamCode) {
-    _activePlayersFirstLetter.clear();
-    for (size_t i = 0; i < _playersObjects.size(); ++i) ShowRow(i, _rowKeys[i].teamCode == teamCode);
+    std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
+    for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, _records[i]._teamCode == teamCode);
     UpdateSorting();
 }
 
 void Players::UpdateSorting() {
-    for (const Ref<PlayerSort>& header : _playerSortObjects) {
-        if (!header) continue;
-        const bool shown = std::find(_activePlayersFirstLetter.begin(), _activePlayersFirstLetter.end(),
-                                     header->Letter()) != _activePlayersFirstLetter.end();
-        if (header->GetNode()->ActiveSelf() != shown) header->GetNode()->SetActive(shown);
+    // The shown rows in list order, each letter's header before its first shown player; the list starts again
+    // from the top.
+    PlayersListView* view = ListView();
+    if (!view) return;
+    std::vector<PlayersListView::Entry> entries;
+    int lastLetter = -1;
+    for (size_t i = 0; i < _records.size(); ++i) {
+        if (!_rowShown[i]) continue;
+        const int letter = _rowLetters[i];
+        if (letter != lastLetter && _activeLetters[static_cast<size_t>(letter)]) {
+            entries.push_back({-1, letter});
+            lastLetter = letter;
+        }
+        entries.push_back({static_cast<int>(i), -1});
     }
+    view->Show(std::move(entries));
 }
 
 InputField* Players::SearchField() const {
@@ -235,8 +416,8 @@ void Players::SearchPlayers(const std::string& text) {
         if (!_teamsTab.empty()) {
             GetPlayersByTeamTab(_teamsTab[0].get());
         } else {
-            _activePlayersFirstLetter.clear();
-            for (size_t i = 0; i < _playersObjects.size(); ++i) ShowRow(i, true);
+            std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
+            for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, true);
             UpdateSorting();
         }
         return;
@@ -244,9 +425,8 @@ void Players::SearchPlayers(const std::string& text) {
     for (const Ref<TeamsTab>& tab : _teamsTab)
         if (tab && tab->IsActive()) tab->SetState(false);
     const std::string needle = LeagueText::Upper(text);
-    _activePlayersFirstLetter.clear();
-    for (size_t i = 0; i < _playersObjects.size(); ++i)
-        ShowRow(i, _rowKeys[i].name.find(needle) != std::string::npos);
+    std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
+    for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, _rowNames[i].find(needle) != std::string::npos);
     UpdateSorting();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The players page: every player of the league by family name under one letter header per initial, narrowed
-// to one team by the team tabs or to the names that contain a typed text. Filters only show and hide the
-// rows built from the last reply; hiding the page drops them, so every showing fetches afresh.
+// to one team by the team tabs or to the names that contain a typed text. The reply becomes records once
+// (spread over frames, so a league-sized document never stalls one); filters only choose which records the
+// list shows, and the list keeps views only for the rows on screen. Hiding the page drops it all, so every
+// showing fetches afresh.
 //
 // Sections: showing and hiding · building the list · filters and search · views
 
@@ -11,6 +13,7 @@
 #include "app/league/PlayerItem.h"
 #include "app/league/PlayerItemInfo.h"
 #include "app/league/PlayerSort.h"
+#include "app/league/PlayersListView.h"
 #include "app/league/PlayersTabButton.h"
 #include "app/league/TeamsTab.h"
 #include "app/shell/Page.h"
@@ -30,7 +33,10 @@ public:
     void InitializeTeamTabs();
     void GetAllPlayers();
     Routine _GetAllPlayers(std::string url);
+    // Builds the list from a reply in one go.
     void OnTextDownloaded(const std::string& text);
+    // Builds the list from a reply over as many frames as it needs, as a fetch does with its answer.
+    void ApplyReply(std::string text);
     void ResizePlayerSortObjects();
 
     void GetPlayersByTeamTab(TeamsTab* teamsTab);
@@ -52,14 +58,20 @@ public:
 
     // What the page holds now, for tests and benchmarks.
     bool PlayersInitialized() const { return _playersInitialized; }
-    const std::vector<Ref<PlayerItem>>& PlayerObjects() const { return _playersObjects; }
-    const std::vector<Ref<PlayerSort>>& PlayerSortObjects() const { return _playerSortObjects; }
+    // Every player of the last reply, in list order.
+    const std::vector<PlayerItemInfo>& Records() const { return _records; }
+    // What the list shows now, top to bottom: header letters and row names.
+    std::vector<std::string> ListedNames() const;
+    PlayersListView* ListView() const;
     const std::vector<Ref<TeamsTab>>& TeamTabs() const { return _teamsTab; }
     bool IsInPlayersList() const { return _isInPlayersList; }
 
     // The order the list shows: by family name in the culture's order, document order among equals, players
     // without a family name last.
     static std::vector<PlayerItemInfo> SortedForList(std::vector<PlayerItemInfo> players);
+    // The list order of the players from their sort keys and header letters (one each per player).
+    static std::vector<size_t> ListOrder(const std::vector<PlayerItemInfo>& players,
+                                         const std::vector<std::wstring>& keys, const std::vector<std::string>& letters);
     // The header a family name goes under.
     static std::string HeaderLetter(const std::string& familyName);
 
@@ -68,22 +80,28 @@ protected:
     void OnDisable() override;
 
 private:
-    struct RowKey {
-        std::string name;     // upper-case family name, blank, upper-case given name
-        std::string initial;  // the header letter
-        std::string teamCode;
-    };
+    // Work of one reply that a routine can spread over frames.
+    struct Build;
+    struct ByName;
+    static void ParseRecords(Build& build, size_t count);
+    static void PrepareSort(Build& build, size_t count);
+    static bool NameBefore(const std::vector<PlayerItemInfo>& players, const std::vector<std::wstring>& keys, size_t a,
+                           size_t b);
+    static void GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters);
+    static void Reorder(Build& build);
+    void ShowFailure(const std::string& text);
+    static void ComputeKeys(Build& build, size_t count);
+    void Apply(Build& build);
+    Routine _ApplyPlayers(std::string text);
 
     void DestroyRows();
     InputField* SearchField() const;
     void ShowRow(size_t index, bool shown);
-    void AddActiveInitial(const std::string& initial);
     void SetTabs(const TeamsTab* active);
     void SetViewTab(int index);
 
     // Layout
     std::string _playersUrl;
-    Ref<Node> _parent;
     Ref<Node> _playerSortTemplate;
     Ref<Node> _playerItemTemplate;
     Ref<Node> _teamsTabParent;
@@ -95,11 +113,13 @@ private:
     Ref<Node> _bioPage, _videosPage, _galleryPage;
     Ref<FailureLine> _failureLine;  // in place of the list
 
-    // State
-    std::vector<Ref<PlayerItem>> _playersObjects;
-    std::vector<RowKey> _rowKeys;  // one per row, same order
-    std::vector<Ref<PlayerSort>> _playerSortObjects;
-    std::vector<std::string> _activePlayersFirstLetter;
+    // State: the records in list order and, computed once per reply, what filters compare
+    std::vector<PlayerItemInfo> _records;
+    std::vector<std::string> _rowNames;  // upper-case family name, blank, upper-case given name
+    std::vector<int> _rowLetters;        // index into _letters
+    std::vector<std::string> _letters;   // header letters in list order
+    std::vector<char> _rowShown;         // the filter now
+    std::vector<char> _activeLetters;    // letters with a shown row
     std::vector<Ref<TeamsTab>> _teamsTab;
     bool _isTeamsTabInitialized = false;
     bool _playersInitialized = false;
@@ -108,7 +128,7 @@ private:
     bool _isInPlayersList = false;
 
     VELTO_COMPONENT(Players, Page,
-                    FIELDS(_playersUrl, _parent, _playerSortTemplate, _playerItemTemplate, _teamsTabParent,
+                    FIELDS(_playersUrl, _playerSortTemplate, _playerItemTemplate, _teamsTabParent,
                            _searchInputField, _searchButton, _backButton, _playersList, _bioTab, _videosTab,
                            _galleryTab, _bioPage, _videosPage, _galleryPage, _failureLine),
                     METHODS(InitializeTeamTabs, GetAllPlayers, OnTextDownloaded, ResizePlayerSortObjects,

@@ -8,7 +8,6 @@
 #include "app/shell/PageManager.h"
 #include "app/ui/RefreshIcon.h"
 #include "app/ui/ScreenSize.h"
-#include "app/ui/SizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 
 namespace velto {
@@ -193,23 +192,20 @@ void Teams::OnTeamRosterTextDownload(const std::string& text) {
         return;
     }
     if (_rosterFailureLine) _rosterFailureLine->Hide();
-    if (!_teamRosterParent || !_playerItemTemplate) {
-        Log::Warning("Teams: the layout has no roster container or player row template");
+    PlayersListView* view = RosterView();
+    if (!view || !_teamRosterParent || !_playerItemTemplate) {
+        Log::Warning("Teams: the layout has no roster list or player row template");
         SetRefreshIconsState(false);
         return;
     }
-    for (const Ref<PlayerItem>& row : _rosterObjects)
-        if (row) Destroy(row->GetNode());
-    _rosterObjects.clear();
-    for (const PlayerItemInfo& info : PlayerItemInfo::ListFromDocument(document)) {
-        Node* rowNode = Instantiate(_playerItemTemplate.get(), _teamRosterParent.get());
-        rowNode->SetActive(true);
-        if (auto* row = rowNode->GetComponent<PlayerItem>()) {
-            row->SetInfo(info);
-            _rosterObjects.emplace_back(row);
-        }
-    }
-    if (auto* fitter = _teamRosterParent->GetComponent<SizeFitter>()) fitter->Refresh();
+    // The roster keeps document order; only the rows on screen get views.
+    view->Clear();
+    _rosterRecords = PlayerItemInfo::ListFromDocument(document);
+    view->SetTemplates(nullptr, _playerItemTemplate.get(), 0);
+    view->SetSource(&_rosterRecords, nullptr, nullptr);
+    std::vector<PlayersListView::Entry> entries(_rosterRecords.size());
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].record = static_cast<int>(i);
+    view->Show(std::move(entries));
     SetRefreshIconsState(false);
 }
 
@@ -217,9 +213,13 @@ void Teams::ReleaseAllTeamRoster() {
     ++_rosterRequest;
     StopRoutines("_GetTeamRoster");
     if (_rosterFailureLine) _rosterFailureLine->Hide();
-    for (const Ref<PlayerItem>& row : _rosterObjects)
-        if (row) Destroy(row->GetNode());
-    _rosterObjects.clear();
+    if (PlayersListView* view = RosterView()) view->Clear();
+    _rosterRecords.clear();
+    _rosterRecords.shrink_to_fit();
+}
+
+PlayersListView* Teams::RosterView() const {
+    return _rosterPage ? _rosterPage->GetComponent<PlayersListView>() : nullptr;
 }
 
 void Teams::SetRefreshIconsState(bool state) {

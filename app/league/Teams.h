@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/league/PlayerItem.h"
+#include "app/league/PlayersListView.h"
 #include "app/league/TeamItem.h"
 #include "app/league/TeamsTabButton.h"
 #include "app/shell/Page.h"
@@ -54,7 +55,9 @@ public:
 
     // What the page holds now, for tests.
     const std::vector<Ref<TeamItem>>& TeamObjects() const { return _teamObjects; }
-    const std::vector<Ref<PlayerItem>>& RosterObjects() const { return _rosterObjects; }
+    // The open team's players, in document order, and the list that shows them.
+    const std::vector<PlayerItemInfo>& RosterRecords() const { return _rosterRecords; }
+    PlayersListView* RosterView() const;
     int CurrentTeamID() const { return _currentTeamID; }
     bool IsTeamListLoaded() const { return _isTeamListLoaded; }
 
@@ -79,7 +82,7 @@ private:
     Ref<Text> _teamDescription;
     Ref<TeamsTabButton> _rosterTab, _videosTab, _galleryTab;
     Ref<Node> _rosterPage, _videosPage, _galleryPage;
-    Ref<Node> _teamRosterParent;
+    Ref<Node> _teamRosterParent;  // the roster list's content
     Ref<Node> _playerItemTemplate;
     Ref<Text> _cupText;
     Ref<Node> _refreshIconsParent;
@@ -91,7 +94,7 @@ private:
 
     // State
     std::vector<Ref<TeamItem>> _teamObjects;
-    std::vector<Ref<PlayerItem>> _rosterObjects;
+    std::vector<PlayerItemInfo> _rosterRecords;
     Ref<TeamItem> _shownTeam;
     bool _isTeamListLoaded = false;
     bool _isFetchingTeams = false;

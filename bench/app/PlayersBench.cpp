@@ -1,9 +1,12 @@
-// The players page with the shipped layout: a players document of N players turned into sorted rows under
-// letter headers and laid out, then the filters that only show and hide rows (a team tab, a search
-// keystroke), each with the frame's layout pass that follows. Run from the repository root (it reads assets/).
+// The players page with the shipped layout: a players document of N players turned into sorted records and
+// the list ready on screen, the parts of that (parsing, sorting), then the filters that choose what the list
+// shows (a team tab, a search keystroke), each with the frame that follows. Run from the repository root (it
+// reads assets/).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -75,7 +78,7 @@ public:
         _page->OnTextDownloaded(text);
         _engine.Step(0);  // the layout pass of the frame
     }
-    void Frame() { _engine.Step(0); }
+    void Frame(double seconds = 0) { _engine.Step(seconds); }
     Players& Page() { return *_page; }
 
 private:
@@ -97,8 +100,48 @@ void BM_PlayersReplyToRows(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_PlayersReplyToRows)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayersReplyToRows)->Arg(100)->Arg(1000)->Arg(10000)->Arg(16200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayersReplyToRows)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A reply as a fetch applies it, over frames at 60 per second: the longest frame is what a user would feel.
+void BM_PlayersReplyOverFrames(benchmark::State& state) {
+    PlayersPage page;
+    const std::string text = PlayersDocument(static_cast<int>(state.range(0)));
+    double longest = 0, frames = 0;
+    for (auto _ : state) {
+        page.Page().ApplyReply(text);
+        int count = 0;
+        while (!page.Page().PlayersInitialized() && count < 10000) {
+            const auto start = std::chrono::steady_clock::now();
+            page.Frame(1.0 / 60);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ++count;
+        }
+        frames = count;
+        state.PauseTiming();
+        page.Page().ReleaseAllPlayers();
+        page.Frame();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_PlayersReplyOverFrames)->Arg(10000)->Arg(16200)->Unit(benchmark::kMillisecond);
+
+// The one step of a reply that cannot be spread over frames.
+void BM_PlayersDocumentParse(benchmark::State& state) {
+    const std::string text = PlayersDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Json::Parse(text));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_PlayersDocumentParse)->Arg(16200)->Unit(benchmark::kMillisecond);
+
+void BM_PlayersSortForList(benchmark::State& state) {
+    const std::vector<PlayerItemInfo> records =
+        PlayerItemInfo::ListFromDocument(Json::Parse(PlayersDocument(static_cast<int>(state.range(0)))));
+    for (auto _ : state) benchmark::DoNotOptimize(Players::SortedForList(records));
+}
+BENCHMARK(BM_PlayersSortForList)->Arg(16200)->Unit(benchmark::kMillisecond);
 
 void BM_PlayersTeamTabSwitch(benchmark::State& state) {
     PlayersPage page;
@@ -111,7 +154,7 @@ void BM_PlayersTeamTabSwitch(benchmark::State& state) {
         ++next;
     }
 }
-BENCHMARK(BM_PlayersTeamTabSwitch)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayersTeamTabSwitch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayersSearchKeystroke(benchmark::State& state) {
     PlayersPage page;
@@ -123,7 +166,7 @@ void BM_PlayersSearchKeystroke(benchmark::State& state) {
         page.Frame();
     }
 }
-BENCHMARK(BM_PlayersSearchKeystroke)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayersSearchKeystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velto

@@ -17,6 +17,13 @@ ViewsHolder* RecyclingListView::GetItemViewsHolder(int itemIndex) const {
     return nullptr;
 }
 
+std::vector<ViewsHolder*> RecyclingListView::ShownHolders() const {
+    std::vector<ViewsHolder*> holders;
+    for (const auto& h : _shown)
+        if (h->root) holders.push_back(h.get());
+    return holders;
+}
+
 // ---- Item changes --------------------------------------------------------------------------------------------
 
 void RecyclingListView::ResetItems(int count) {
@@ -36,6 +43,13 @@ void RecyclingListView::ResetItems(int count) {
     }
     _dirty = true;
     Refresh();
+}
+
+void RecyclingListView::ClearViews() {
+    ResetItems(0);
+    for (auto& holder : _pool)
+        if (Node* root = holder->root.get()) Destroy(root);
+    _pool.clear();
 }
 
 void RecyclingListView::InsertItems(int index, int count, bool freezeEndEdge, bool keepVelocity) {
@@ -130,6 +144,20 @@ void RecyclingListView::Recycle(std::unique_ptr<ViewsHolder> holder) {
     _pool.push_back(std::move(holder));
 }
 
+std::unique_ptr<ViewsHolder> RecyclingListView::TakeFromPool(int viewType) {
+    for (size_t i = _pool.size(); i-- > 0;) {
+        if (!_pool[i]->root) {  // destroyed from outside: forget it
+            _pool.erase(_pool.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (_pool[i]->viewType != viewType) continue;
+        std::unique_ptr<ViewsHolder> holder = std::move(_pool[i]);
+        _pool.erase(_pool.begin() + static_cast<std::ptrdiff_t>(i));
+        return holder;
+    }
+    return nullptr;
+}
+
 bool RecyclingListView::VisibleSpan(float& top, float& bottom) const {
     ScrollRect* scroll = Scroll();
     Node* content = scroll ? scroll->Content() : nullptr;
@@ -191,15 +219,12 @@ void RecyclingListView::Refresh() {
     if (firstShown >= 0 && content) {
         for (int index = firstShown; index <= lastShown; ++index) {
             if (GetItemViewsHolder(index)) continue;
-            std::unique_ptr<ViewsHolder> holder;
-            while (!_pool.empty() && !holder) {
-                holder = std::move(_pool.back());
-                _pool.pop_back();
-                if (!holder->root) holder.reset();
-            }
+            const int viewType = GetItemViewType(index);
+            std::unique_ptr<ViewsHolder> holder = TakeFromPool(viewType);
             if (!holder) {
                 holder = CreateViewsHolder(index);
                 if (!holder || !holder->root) continue;  // the adapter could not make a row
+                holder->viewType = viewType;
                 ++_created;
             }
             Node* root = holder->root.get();

@@ -10,6 +10,9 @@
 //         void Update() override { RecyclingListView::Update(); /* the adapter's own step, after the view's */ }
 //     };
 //
+// A list of several kinds of rows (section headers between items) names each item's kind in GetItemViewType;
+// recycled rows are then reused only for items of their own kind.
+//
 // Rows appear and are rebound when the content scrolls (also while it glides), and right after ResetItems,
 // InsertItems and RemoveItems, so LastVisibleItemIndex is current when those return.
 
@@ -40,6 +43,8 @@ public:
     void InsertItems(int index, int count, bool freezeEndEdge = false, bool keepVelocity = true);
     void InsertItemsAtEnd(int count, bool keepVelocity = true) { InsertItems(ItemsCount(), count, false, keepVelocity); }
     void RemoveItems(int index, int count);
+    // No items and no rows: the pooled ones are destroyed too (a page that lets its list go).
+    void ClearViews();
     // Removes the items from `index` to the end.
     void RemoveItemsFrom(int index) { RemoveItems(index, ItemsCount() - index); }
 
@@ -51,6 +56,8 @@ public:
     ViewsHolder* GetItemViewsHolder(int itemIndex) const;
     // Rows that exist: shown ones and recycled ones waiting in the pool.
     size_t ShownHolderCount() const { return _shown.size(); }
+    // The rows shown now (visible or within the margin), in item order.
+    std::vector<ViewsHolder*> ShownHolders() const;
     size_t PooledHolderCount() const { return _pool.size(); }
     // How many rows were created and how many binds ran (a benchmark and test aid).
     size_t CreatedCount() const { return _created; }
@@ -67,6 +74,7 @@ protected:
     virtual std::unique_ptr<ViewsHolder> CreateViewsHolder(int itemIndex) = 0;
     virtual void UpdateViewsHolder(ViewsHolder& holder) = 0;
     virtual void CollectItemsSizes(ItemCountChangeMode, int /*count*/, int /*index*/, ItemsDescriptor&) {}
+    virtual int GetItemViewType(int /*itemIndex*/) const { return 0; }
     // A row leaves the screen and goes to the pool (drop its downloaded picture here).
     virtual void OnBeforeRecycle(ViewsHolder&) {}
 
@@ -83,6 +91,7 @@ protected:
 
 private:
     void Recycle(std::unique_ptr<ViewsHolder> holder);
+    std::unique_ptr<ViewsHolder> TakeFromPool(int viewType);
     void Place(ViewsHolder& holder) const;
     void ApplyContentSize();
     // The viewport's top and bottom as distances from the content's top edge; false without a content.

@@ -12,6 +12,7 @@ public:
     virtual ~ViewsHolder() = default;
 
     int itemIndex = -1;  // the item shown; changes when the row is recycled
+    int viewType = 0;    // the kind of row (GetItemViewType); a recycled row only shows items of its kind
     Ref<Node> root;
 };
 

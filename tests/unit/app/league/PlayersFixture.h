@@ -106,7 +106,7 @@ protected:
                              "textActiveColor": "#FFFFFFFF", "textInActiveColor": "#333333FF"}],
                              "children": [{"name": "Text", "components": [{"type": "Text"}]}]})";
         return R"({"name": "Players", "active": false, "rect": {"stretch": true}, "components": [{"type": "Players",
-            "playersUrl": "${BackendBaseUrl}scripts/post_players.php?id=", "parent": "@./PlayersList/Parent",
+            "playersUrl": "${BackendBaseUrl}scripts/post_players.php?id=",
             "playerSortTemplate": "prefab:league/PlayerSort", "playerItemTemplate": "prefab:league/PlayerItem",
             "teamsTabParent": "@./TeamsTabParent", "searchButton": "@./SearchButton", "backButton": "@./BackButton",
             "playersList": "@./PlayersList", "searchInputField": "@./SearchInputField",
@@ -115,8 +115,10 @@ protected:
             "galleryPage": "@./GalleryPage", "failureLine": "@./PlayersList/FailureLine:FailureLine"}],
           "children": [
             {"name": "TeamsTabParent", "children": [)" + tabObjects + R"(]},
-            {"name": "PlayersList", "rect": {"stretch": true}, "children": [
-              {"name": "Parent", "rect": {"stretch": true}, "components": [{"type": "VerticalLayoutGroup"}]},
+            {"name": "PlayersList", "rect": {"stretch": true}, "components": [
+               {"type": "ScrollRect", "content": "@./Content", "horizontal": false, "vertical": true},
+               {"type": "PlayersListView", "spacing": 2}], "children": [
+              {"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]}},
               )" + FailureLineObject("FailureLine", "@Canvas/Pages/Players:Players", "GetAllPlayers") + R"(]},
             {"name": "SearchButton"}, {"name": "BackButton"},
             {"name": "SearchInputField", "components": [{"type": "InputField",
@@ -151,7 +153,10 @@ protected:
               {"name": "RosterTab", "components": [{"type": "TeamsTabButton"}]},
               {"name": "VideosTab", "components": [{"type": "TeamsTabButton"}]},
               {"name": "GalleryTab", "components": [{"type": "TeamsTabButton"}]},
-              {"name": "RosterPage", "children": [{"name": "TeamRosterParent", "components": [{"type": "VerticalLayoutGroup"}]},
+              {"name": "RosterPage", "rect": {"sizeDelta": [400, 300]}, "components": [
+                 {"type": "ScrollRect", "content": "@./TeamRosterParent", "horizontal": false, "vertical": true},
+                 {"type": "PlayersListView", "spacing": 2}], "children": [
+                {"name": "TeamRosterParent", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]}},
                 )" + FailureLineObject("RosterFailureLine", "@Canvas/Pages/Teams & Players:Teams", "GetTeamRoster") + R"(]},
               {"name": "VideosPage"}, {"name": "GalleryPage"},
               {"name": "RefreshIconsParent", "active": false, "children": [

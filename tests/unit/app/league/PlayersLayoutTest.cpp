@@ -49,14 +49,9 @@ TEST_F(PlayersLayoutTest, ThePlayersPageListsTheLeagueByTeamAndSearch) {
     ASSERT_TRUE(RunUntil([&] { return players->PlayersInitialized(); }, 10));
     ASSERT_EQ(players->TeamTabs().size(), 12u);
     EXPECT_TRUE(players->TeamTabs()[0]->IsActive());
-    size_t shown = 0;
-    for (const auto& row : players->PlayerObjects()) {
-        shown += row->GetNode()->ActiveSelf();
-        if (row->GetNode()->ActiveSelf()) {
-            EXPECT_EQ(row->PlayerInfo()._teamCode, players->TeamTabs()[0]->TeamCode());
-        }
-    }
-    EXPECT_GT(shown, 0u);
+    const std::vector<PlayerItem*> rows = players->ListView()->ShownRows();
+    for (const PlayerItem* row : rows) EXPECT_EQ(row->PlayerInfo()._teamCode, players->TeamTabs()[0]->TeamCode());
+    EXPECT_GT(rows.size(), 0u);
     Run(3);  // photos, and the loading screen gone
     Shot("players");
 
@@ -68,10 +63,8 @@ TEST_F(PlayersLayoutTest, ThePlayersPageListsTheLeagueByTeamAndSearch) {
     Shot("players_team_tab");
 
     // A row's tap opens the profile overlay with that player.
-    Node* row = nullptr;
-    for (const auto& r : players->PlayerObjects())
-        if (r->GetNode()->ActiveSelf()) row = r->GetNode();
-    Tap(row);
+    ASSERT_FALSE(players->ListView()->ShownRows().empty());
+    Tap(players->ListView()->ShownRows()[0]->GetNode());
     EXPECT_TRUE(_pages->IsPlayerInfoOpen());
 }
 
@@ -85,7 +78,7 @@ TEST_F(PlayersLayoutTest, TheTeamsGridOpensATeamWithItsRoster) {
     Shot("teams");
     Tap(teams->TeamObjects()[2]->GetNode());
     EXPECT_TRUE(teams->InPage2());
-    ASSERT_TRUE(RunUntil([&] { return !teams->RosterObjects().empty(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return !teams->RosterView()->ShownRows().empty(); }, 10));
     Run(1);
     Shot("teams_roster");
 }
@@ -117,7 +110,7 @@ TEST_F(PlayersLayoutTest, TheStandingsTableAndTheBracketFill) {
     Run(0.3);
     EXPECT_EQ(_pages->CurrentPage(), TEAMS_PAGE);
     EXPECT_TRUE(PageAt<Teams>(TEAMS_PAGE)->InPage2());
-    ASSERT_TRUE(RunUntil([&] { return !PageAt<Teams>(TEAMS_PAGE)->RosterObjects().empty(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return !PageAt<Teams>(TEAMS_PAGE)->RosterView()->ShownRows().empty(); }, 10));
     Run(3);
     Shot("standings_team");
     _pages->Back();

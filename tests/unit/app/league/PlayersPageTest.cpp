@@ -4,6 +4,8 @@
 #include "PlayersFixture.h"
 #include "engine/ui/InputField.h"
 
+#include <cstdio>
+
 namespace velto::testing {
 namespace {
 
@@ -31,8 +33,16 @@ protected:
         _page = PageAt<Players>(PLAYERS_PAGE);
         ASSERT_NE(_page, nullptr);
     }
-    Node* List() const { return _page->GetNode()->Find("PlayersList/Parent"); }
-    std::vector<std::string> Shown() const { return ShownChildren(List()); }
+    Node* List() const { return _page->GetNode()->Find("PlayersList/Content"); }
+    // What the list shows, top to bottom, whether or not it is scrolled into view.
+    std::vector<std::string> Shown() const { return _page->ListedNames(); }
+    // The view of a listed row or header that has one now.
+    Node* View(const std::string& name) const {
+        for (size_t i = 0; i < List()->ChildCount(); ++i)
+            if (List()->Child(i)->ActiveSelf() && List()->Child(i)->Name() == name) return List()->Child(i);
+        ADD_FAILURE() << "no view named " << name;
+        return List();
+    }
     FailureLine* Line() const { return LineAt(_page->GetNode(), "PlayersList/FailureLine"); }
     TeamsTab* Tab(const std::string& code) const {
         return _page->GetNode()->Find("TeamsTabParent/" + code)->GetComponent<TeamsTab>();
@@ -44,21 +54,22 @@ protected:
 TEST_F(PlayersPageTest, BuildsRowsByFamilyNameUnderOneHeaderPerInitialAndShowsTheFirstTeam) {
     Open(League());
     ASSERT_TRUE(_page->PlayersInitialized());
-    std::vector<std::string> all;
-    for (size_t i = 0; i < List()->ChildCount(); ++i) all.push_back(List()->Child(i)->Name());
+    std::vector<int> all;
+    for (const PlayerItemInfo& p : _page->Records()) all.push_back(p._id);
     // Lower-case "adams" files under "A" with "Adams" and comes first; "Ñúñez" files under "N"; the two
     // Smiths keep document order; the player without a family name comes last under "#".
-    EXPECT_EQ(all, (std::vector<std::string>{"A", "ADAMS ZOE", "ADAMS BOB", "B", "BROWN LEE", "N", "ÑÚÑEZ CARLOS", "S",
-                                             "SMITH JOHN", "SMITH ANNA", "#", " NENE"}));
+    EXPECT_EQ(all, (std::vector<int>{2, 3, 6, 7, 1, 4, 5}));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "ADAMS ZOE", "N", "ÑÚÑEZ CARLOS", "S", "SMITH JOHN",
                                                  "SMITH ANNA", "#", " NENE"}));
     EXPECT_TRUE(Tab("AAA")->IsActive());
     EXPECT_FALSE(Tab("BBB")->IsActive());
-    EXPECT_EQ(TextOf(List(), "A/Letter"), "A");
-    EXPECT_EQ(TextOf(List(), "SMITH JOHN/PlayerName"), "SMITH\nJOHN\n");
-    EXPECT_EQ(TextOf(List(), "SMITH JOHN/PlayerPositionAndNumber"), "#7 G");
+    EXPECT_EQ(TextOf(View("A"), "Letter"), "A");
+    EXPECT_EQ(TextOf(View("#"), "Letter"), "#");
+    EXPECT_EQ(TextOf(View("SMITH JOHN"), "PlayerName"), "SMITH\nJOHN\n");
+    EXPECT_EQ(TextOf(View("SMITH JOHN"), "PlayerPositionAndNumber"), "#7 G");
     // Headers take a thirtieth of the screen height.
-    EXPECT_FLOAT_EQ(List()->Find("A")->GetComponent<LayoutElement>()->MinHeight(), 960.f / 30.f);
+    EXPECT_FLOAT_EQ(View("A")->GetComponent<LayoutElement>()->MinHeight(), 960.f / 30.f);
+    EXPECT_FLOAT_EQ(View("A")->Transform().GetRect().height, 960.f / 30.f);
 }
 
 TEST_F(PlayersPageTest, TeamTabsFilterByTheirObjectNameAndHideEmptyHeaders) {
@@ -142,7 +153,7 @@ TEST_F(PlayersPageTest, OddDocumentShapesListOnlyRealPlayers) {
         Run(0.1);
         _page = PageAt<Players>(PLAYERS_PAGE);
         EXPECT_TRUE(_page->PlayersInitialized()) << c.document;
-        EXPECT_EQ(_page->PlayerObjects().size(), c.rows) << c.document;
+        EXPECT_EQ(_page->Records().size(), c.rows) << c.document;
         _pages->GoToPage(0);
         Run(0.1);
     }
@@ -150,11 +161,11 @@ TEST_F(PlayersPageTest, OddDocumentShapesListOnlyRealPlayers) {
     Http().Script(PLAYERS_URL, {.body = cases[3].document});
     _pages->GoToPage(PLAYERS_PAGE);
     Run(0.1);
-    const PlayerItemInfo& real = _page->PlayerObjects()[0]->PlayerInfo();
+    const PlayerItemInfo& real = _page->Records()[0];
     EXPECT_EQ(real._id, 0);
     EXPECT_EQ(real._teamCode, "7");
     EXPECT_EQ(real._firstName, "");
-    EXPECT_EQ(TextOf(List(), "REAL /PlayerName"), "REAL\n\n");
+    EXPECT_EQ(TextOf(View("REAL "), "PlayerName"), "REAL\n\n");
 }
 
 TEST_F(PlayersPageTest, AFailedOrUnreadableReplyBuildsNothingAndShowsTheLineWhoseTapFetchesAgain) {
@@ -181,7 +192,7 @@ TEST_F(PlayersPageTest, AFailedOrUnreadableReplyBuildsNothingAndShowsTheLineWhos
         EXPECT_FALSE(Line()->IsShown());
         EXPECT_TRUE(_page->PlayersInitialized());
         EXPECT_TRUE(Tab("AAA")->IsActive());
-        EXPECT_EQ(_page->PlayerObjects().size(), 7u);
+        EXPECT_EQ(_page->Records().size(), 7u);
         _pages->GoToPage(0);
         Run(0.1);
     }
@@ -202,14 +213,98 @@ TEST_F(PlayersPageTest, HidingThePageDropsTheRowsAndAReplyStillOnItsWay) {
     Http().Release(PLAYERS_URL);
     Run(0.1);
     // Only the reply of the current showing builds, once.
-    EXPECT_EQ(List()->ChildCount(), 12u);
-    EXPECT_EQ(_page->PlayerObjects().size(), 7u);
+    EXPECT_EQ(Shown().size(), 9u);  // the first team under its headers
+    EXPECT_EQ(_page->Records().size(), 7u);
 
     _pages->GoToPage(0);
     Run(0.1);
     EXPECT_FALSE(_page->PlayersInitialized());
     EXPECT_EQ(List()->ChildCount(), 0u);
-    EXPECT_TRUE(_page->PlayerObjects().empty());
+    EXPECT_TRUE(_page->Records().empty());
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(PlayersPageTest, ALongListHasViewsOnlyNearTheScreenAndANewTabStartsAtTheTop) {
+    std::string doc = R"({"Players": [)";
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Name%03d", i);
+        return std::string(text);
+    };
+    for (int i = 0; i < 600; ++i) doc += (i ? "," : "") + Player(100 + i, name(i), "P", i % 2 ? "BBB" : "AAA");
+    Open(doc + "]}");
+    ASSERT_EQ(Shown().size(), 301u);  // one header, the 300 players of the first team
+    PlayersListView* view = _page->ListView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_LT(view->ShownRows().size(), 30u);
+    View("NAME000 P");
+
+    // At the end of the list the last players have views; the rows at the top gave theirs up for them.
+    view->ScrollTo(300);
+    Run(0.1);
+    EXPECT_EQ(TextOf(View("NAME598 P"), "PlayerName"), "NAME598\nP\n");
+    for (const PlayerItem* row : view->ShownRows()) EXPECT_NE(row->PlayerInfo()._id, 100) << "the first row";
+    EXPECT_LT(List()->ChildCount(), 40u);
+
+    // Another team starts again at its top, each row showing its own player.
+    _page->GetPlayersByTeamTab(Tab("BBB"));
+    Run(0.1);
+    EXPECT_EQ(view->FirstVisibleItemIndex(), 0);
+    EXPECT_EQ(TextOf(View("N"), "Letter"), "N");
+    EXPECT_EQ(TextOf(View("NAME001 P"), "PlayerName"), "NAME001\nP\n");
+    for (const PlayerItem* row : view->ShownRows()) EXPECT_EQ(row->PlayerInfo()._teamCode, "BBB");
+    // A search keeps the same rule: the list from its top.
+    view->ScrollTo(200);
+    _page->SearchPlayers("name59");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"N", "NAME590 P", "NAME591 P", "NAME592 P", "NAME593 P", "NAME594 P",
+                                                 "NAME595 P", "NAME596 P", "NAME597 P", "NAME598 P", "NAME599 P"}));
+    EXPECT_EQ(view->FirstVisibleItemIndex(), 0);
+}
+
+TEST_F(PlayersPageTest, ALeagueSizedReplyIsAppliedOverSeveralFramesAndListsWhatOneGoLists) {
+    const char* families[] = {"Santos", "reyes", "Öztürk", "Cruz", "de Leon", "Ñunez", "Lim", "Bautista", "", "Ábalos"};
+    std::string doc = R"({"Season": {"Players": [{"lastName": "Decoy"}]}, "Players": [)";
+    for (int i = 0; i < 20000; ++i)
+        doc += (i ? "," : "") + Player(i, families[(i * 7) % 10] + std::string(i % 3 ? "" : " Jr"),
+                                       "G" + std::to_string(i % 97), i % 2 ? "BBB" : "AAA");
+    doc += R"(], "Count": 20000})";
+    Http().Script(PLAYERS_URL, {.body = doc});
+    LoadMain();
+    _page = PageAt<Players>(PLAYERS_PAGE);
+    _pages->GoToPage(PLAYERS_PAGE);
+    int frames = 0;
+    while (!_page->PlayersInitialized() && frames < 3000) {
+        Run(1.0 / 60);
+        ++frames;
+    }
+    ASSERT_TRUE(_page->PlayersInitialized());
+    EXPECT_GT(frames, 1);  // no single frame took it all
+    const std::vector<std::string> listed = Shown();
+    std::vector<int> order;
+    for (const PlayerItemInfo& p : _page->Records()) order.push_back(p._id);
+    ASSERT_EQ(order.size(), 20000u);
+
+    _page->OnTextDownloaded(doc);  // the same reply in one go
+    EXPECT_EQ(Shown(), listed);
+    std::vector<int> again;
+    for (const PlayerItemInfo& p : _page->Records()) again.push_back(p._id);
+    EXPECT_EQ(again, order);
+}
+
+TEST_F(PlayersPageTest, AnEntryThatDoesNotParseSpoilsTheWholeReply) {
+    LoadMain();
+    _page = PageAt<Players>(PLAYERS_PAGE);
+    for (const char* document : {R"({"Players": [{"lastName": "Able", "teamCode": "AAA"}, {"lastName": }]})",
+                                 R"({"Players": [{"lastName": "Able", "teamCode": "AAA"}, [1, 2})"}) {
+        Http().Script(PLAYERS_URL, {.body = document});
+        _pages->GoToPage(PLAYERS_PAGE);
+        Run(0.1);
+        EXPECT_FALSE(_page->PlayersInitialized()) << document;
+        EXPECT_TRUE(_page->Records().empty()) << document;
+        EXPECT_TRUE(Line()->IsShown()) << document;
+        _pages->GoToPage(0);
+        Run(0.1);
+    }
 }
 
 TEST_F(PlayersPageTest, ViewsShowTheListOrThePlayerAndExactlyOneTab) {

@@ -5,6 +5,7 @@
 #include "app/league/DropdownAdapter.h"
 #include "app/league/DropdownItem.h"
 #include "app/league/StandingsTabButton.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace velto::testing {
 namespace {
@@ -112,6 +113,56 @@ TEST_F(PlayersRowTest, NoPhotoAddressMeansNoRequestAndAFailedPhotoKeepsTheDefaul
     for (const std::string& url : Http().Requests()) photoRequests += url.find("/p/") != std::string::npos;
     EXPECT_EQ(photoRequests, 1);
     EXPECT_EQ(_row->PlayerImage(), nullptr);
+}
+
+TEST_F(PlayersRowTest, RowsInAScrollViewFetchTheirPhotoOnlyNearTheViewportAndLetItGoFarAway) {
+    // A viewport 200 high over ten rows of 60: the first rows are on screen, the last ones far below.
+    std::string rows;
+    for (int i = 0; i < 10; ++i) rows += (i ? "," : "") + std::string(R"({"prefab": "league/PlayerItem", "name": "R)") +
+                                         std::to_string(i) + R"("})";
+    WriteFile("scenes/Scroll.json", R"({"roots": [
+      {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "List", "rect": {"sizeDelta": [300, 200]}, "components": [{"type": "Image"}, {"type": "Mask"},
+           {"type": "ScrollRect", "content": "@./Content", "horizontal": false, "vertical": true}],
+         "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]},
+           "components": [{"type": "VerticalLayoutGroup", "childForceExpandHeight": false},
+                          {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"}],
+           "children": [)" + rows + R"(]}]}]}]})");
+    ASSERT_TRUE(_engine->Scenes().LoadScene("Scroll")) << (_loader->Errors().empty() ? "" : _loader->Errors()[0]);
+    Run(0.1);
+    Node* list = Canvas()->Find("List");
+    auto url = [](int i) { return "http://backend.test/p/" + std::to_string(i) + ".jpg"; };
+    std::vector<PlayerItem*> items;
+    for (int i = 0; i < 10; ++i) {
+        Http().Script(url(i), {.picture = Picture(static_cast<uint8_t>(i + 1))});
+        items.push_back(list->Find("Content/R" + std::to_string(i))->GetComponent<PlayerItem>());
+        items.back()->SetInfo(Info(0, url(i)));
+    }
+    Run(0.2);
+    // On screen and within half a viewport below it: rows 0 to 4; nothing further down asks.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(RequestsOf(url(i)), i <= 4 ? 1 : 0) << i;
+    ASSERT_NE(items[0]->PlayerImage(), nullptr);
+    EXPECT_EQ(items[0]->PlayerImage()->texture->pixels[0], 1);
+
+    // Scrolled to the end: the last rows show their photos, the first ones are far enough to let theirs go.
+    list->GetComponent<ScrollRect>()->SetContentPosition({0, 400});
+    Run(0.2);
+    ASSERT_NE(items[9]->PlayerImage(), nullptr);
+    EXPECT_EQ(items[9]->PlayerImage()->texture->pixels[0], 10);
+    EXPECT_EQ(items[0]->PlayerImage(), nullptr);
+    EXPECT_FALSE(items[0]->WantsPhoto());
+    EXPECT_TRUE(items[4]->WantsPhoto());  // still near: kept, not fetched again
+
+    // Back at the top the first row fetches again; a hidden row lets its photo go at once.
+    list->GetComponent<ScrollRect>()->SetContentPosition({0, 0});
+    Run(0.2);
+    EXPECT_EQ(RequestsOf(url(0)), 2);
+    EXPECT_EQ(RequestsOf(url(4)), 1);
+    ASSERT_NE(items[0]->PlayerImage(), nullptr);
+    items[1]->GetNode()->SetActive(false);
+    EXPECT_EQ(items[1]->PlayerImage(), nullptr);
+    EXPECT_FALSE(items[1]->WantsPhoto());
 }
 
 TEST_F(PlayersRowTest, TabsFadeToTheirColourInHalfASecondWhateverTheTimeScale) {

@@ -321,7 +321,7 @@ TEST_F(StandingsPageTest, ATeamOpenedFromTheTableShowsItsEntryAndBackReturnsToTh
     EXPECT_TRUE(teams->InPage2());
     EXPECT_EQ(TextOf(teams->GetNode(), "TeamInfo/TeamDescription"), "Coach of AAA");
     EXPECT_EQ(RequestsOf(PLAYERS_URL + std::string("5")), 1);
-    EXPECT_EQ(teams->RosterObjects().size(), 1u);
+    EXPECT_EQ(teams->RosterRecords().size(), 1u);
     _pages->Back();
     Run(0.1);
     EXPECT_EQ(_pages->CurrentPage(), STANDINGS_PAGE);

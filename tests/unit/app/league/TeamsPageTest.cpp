@@ -38,9 +38,10 @@ protected:
     Node* Grid() const { return _page->GetNode()->Find("TeamsList/Parent"); }
     FailureLine* GridLine() const { return LineAt(_page->GetNode(), "TeamsList/FailureLine"); }
     FailureLine* RosterLine() const { return LineAt(_page->GetNode(), "TeamInfo/RosterPage/RosterFailureLine"); }
+    // The names the roster's rows show, top to bottom.
     std::vector<std::string> RosterNames() const {
         std::vector<std::string> names;
-        for (size_t i = 0; i < Roster()->ChildCount(); ++i) names.push_back(TextOf(Roster()->Child(i), "PlayerName"));
+        for (const PlayerItem* row : _page->RosterView()->ShownRows()) names.push_back(TextOf(row->GetNode(), "PlayerName"));
         return names;
     }
 
@@ -91,6 +92,27 @@ TEST_F(TeamsPageTest, OpeningATeamFetchesItsRosterOnceThePanelIsOpenInDocumentOr
     _page->LoadTeamInfo(_page->TeamObjects()[1].get());
     Run(0.3);
     EXPECT_EQ(RosterNames(), (std::vector<std::string>{"YATES\nONE\n", "ABLE\nTWO\n"}));
+}
+
+TEST_F(TeamsPageTest, ALongRosterHasViewsOnlyForTheRowsOnScreen) {
+    Open();
+    std::string doc = R"({"Players": [)";
+    for (int i = 0; i < 300; ++i)
+        doc += (i ? "," : "") + std::string(R"({"personId": )") + std::to_string(i) + R"(, "lastName": "P)" +
+               std::to_string(i) + R"(", "firstName": "X", "teamCode": "AAA"})";
+    Http().Script(PLAYERS_URL + std::string("7"), {.body = doc + "]}"});
+    _page->LoadTeamInfo(_page->TeamObjects()[0].get());
+    Run(0.5);
+    ASSERT_EQ(_page->RosterRecords().size(), 300u);
+    const std::vector<std::string> names = RosterNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_LT(names.size(), 20u);  // a viewport of 300 holds five rows of 60
+    EXPECT_EQ(names[0], "P0\nX\n");
+    EXPECT_EQ(names[1], "P1\nX\n");  // document order, not sorted
+    _page->RosterView()->ScrollTo(299);
+    Run(0.1);
+    EXPECT_EQ(RosterNames().back(), "P299\nX\n");
+    EXPECT_LT(Roster()->ChildCount(), 20u);
 }
 
 TEST_F(TeamsPageTest, ALateRosterOfAnEarlierTeamIsNotMixedIntoTheOneShown) {

@@ -22,11 +22,16 @@ public:
     float rowHeight = 100;
     std::vector<std::string> sizeCalls;
     int recycled = 0;
+    int headerEvery = 0;  // > 0: every so many items one is a header, a row kind of its own
 
 protected:
-    std::unique_ptr<ViewsHolder> CreateViewsHolder(int) override {
+    int GetItemViewType(int itemIndex) const override {
+        return headerEvery > 0 && itemIndex % headerEvery == 0 ? 1 : 0;
+    }
+    std::unique_ptr<ViewsHolder> CreateViewsHolder(int itemIndex) override {
         auto holder = std::make_unique<RowHolder>();
         Node* row = Instantiate(rowTemplate, nullptr);
+        row->SetName(GetItemViewType(itemIndex) ? "Header" : "Row");
         row->SetActive(true);
         holder->root = row;
         holder->title = row->Find("Title")->GetComponent<Text>();
@@ -182,6 +187,38 @@ TEST_F(RecyclingListViewTest, RowsDestroyedFromOutsideAreReplaced) {
     EXPECT_EQ(list->ShownHolderCount(), 6u);
     ASSERT_NE(list->GetItemViewsHolder(0), nullptr);
     EXPECT_TRUE(list->GetItemViewsHolder(0)->root);
+}
+
+TEST_F(RecyclingListViewTest, RowsOfEachKindAreReusedOnlyForItemsOfThatKind) {
+    list->headerEvery = 4;
+    Fill(1000);
+    list->ResetItems(1000);
+    scroll->SetVelocity({0, 6000});
+    Step(120);
+    EXPECT_GT(list->FirstVisibleItemIndex(), 25);
+    EXPECT_LE(list->CreatedCount(), 12u);  // a few of each kind, however far it scrolled
+    ASSERT_GT(list->ShownHolderCount(), 0u);
+    for (ViewsHolder* holder : list->ShownHolders()) {
+        const bool header = holder->itemIndex % 4 == 0;
+        EXPECT_EQ(holder->root->Name(), header ? "Header" : "Row") << holder->itemIndex;
+        EXPECT_EQ(holder->viewType, header ? 1 : 0) << holder->itemIndex;
+    }
+    ExpectRowsMatchItems();
+}
+
+TEST_F(RecyclingListViewTest, ClearingDestroysEveryRowPooledOnesToo) {
+    Fill(100);
+    list->ResetItems(100);
+    list->RemoveItemsFrom(3);  // three rows now wait in the pool
+    ASSERT_EQ(list->PooledHolderCount(), 3u);
+    list->ClearViews();
+    EXPECT_EQ(list->ItemsCount(), 0);
+    EXPECT_EQ(list->ShownHolderCount(), 0u);
+    EXPECT_EQ(list->PooledHolderCount(), 0u);
+    EXPECT_EQ(content->ChildCount(), 0u);
+    list->ResetItems(10);  // and the list works on with new rows
+    EXPECT_EQ(list->ShownHolderCount(), 6u);
+    ExpectRowsMatchItems();
 }
 
 }  // namespace
