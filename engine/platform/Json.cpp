@@ -1,5 +1,6 @@
 #include "engine/platform/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <mutex>
@@ -142,9 +143,11 @@ std::string_view TrimSpace(std::string_view s) {
 
 class Builder {
 public:
-    explicit Builder(JsonDocument& doc) : _doc(doc) {}
+    Builder(JsonDocument& doc, size_t maxValues) : _doc(doc), _maxValues(maxValues) {}
 
     simdjson::error_code Build(od::value value, int depth, uint32_t& out) {
+        // Every value costs a node and a child entry; past the budget the tree would outgrow its document.
+        if (_doc.Nodes().size() >= _maxValues) return simdjson::CAPACITY;
         od::json_type type;
         if (auto e = value.type().get(type)) return e;
         switch (type) {
@@ -223,6 +226,12 @@ private:
         auto& node = _doc.Nodes()[self];
         node.offset = static_cast<uint32_t>(_doc.Children().size());
         node.length = static_cast<uint32_t>(_stack.size() - stackBase);
+        if (stackBase == 0 && _doc.Children().empty()) {
+            // The outermost run is the whole stack: hand it over instead of holding two copies of it.
+            _doc.Children().swap(_stack);
+            _stack.clear();
+            return;
+        }
         _doc.Children().insert(_doc.Children().end(), _stack.begin() + static_cast<std::ptrdiff_t>(stackBase), _stack.end());
         _stack.resize(stackBase);
     }
@@ -266,6 +275,7 @@ private:
     }
 
     JsonDocument& _doc;
+    const size_t _maxValues;
     std::vector<JsonDocument::Child> _stack;
 };
 
@@ -409,6 +419,14 @@ JsonNode Json::Parse(std::string_view text) {
     // Texts without escapes are taken from the input as they are, so the whole text is checked here.
     if (!simdjson::validate_utf8(text.data(), text.size())) return {};
 
+    // The tree stays within a few times its text: backend documents hold one value per 12 to 16 bytes, so more
+    // than one per 8 bytes (a flood of tiny numbers or keys) is refused, early when the separators already say so.
+    const size_t maxValues = MaxValues(text.size());
+    if (static_cast<size_t>(std::count(text.begin(), text.end(), ',')) > maxValues) {
+        Log::Warning("Json: document rejected: more values than its size allows");
+        return {};
+    }
+
     // A large document gets a parser of its own so its buffers are not kept for the life of the thread.
     constexpr size_t kKeepParserBelow = 4 << 20;
     thread_local od::parser sharedParser;
@@ -419,9 +437,11 @@ JsonNode Json::Parse(std::string_view text) {
     try {
         return [&]() -> JsonNode {
             auto doc = std::make_shared<JsonDocument>(text);
-            // Backend documents hold about one value per 12 to 16 bytes; reserving for one per 10 avoids regrowing.
-            doc->Nodes().reserve(text.size() / 10 + 8);
-            doc->Children().reserve(text.size() / 10 + 8);
+            // A large document reserves the whole budget once (address space only: pages are used as the tree
+            // fills them), so its arrays never regrow into a second copy; small ones guess one value per 10 bytes.
+            const size_t reserve = text.size() >= (1u << 20) ? maxValues : std::min(maxValues, text.size() / 10 + 8);
+            doc->Nodes().reserve(reserve);
+            doc->Children().reserve(reserve);
             simdjson::error_code error = simdjson::SUCCESS;
             od::document document;
             error = parser.iterate(doc->Input()).get(document);
@@ -429,7 +449,7 @@ JsonNode Json::Parse(std::string_view text) {
             if (!error) {
                 od::value value;
                 error = document.get_value().get(value);
-                if (!error) error = Builder(*doc).Build(value, 0, root);
+                if (!error) error = Builder(*doc, maxValues).Build(value, 0, root);
                 // Anything after the root (a surplus closing bracket, a second document) refuses the whole text.
                 const char* rest = nullptr;
                 if (!error && document.current_location().get(rest) == simdjson::SUCCESS)
@@ -446,6 +466,8 @@ JsonNode Json::Parse(std::string_view text) {
         return {};
     }
 }
+
+size_t Json::MaxValues(size_t textBytes) { return std::max<size_t>(textBytes / BYTES_PER_VALUE, MIN_VALUES); }
 
 void Json::AppendQuoted(std::string& out, std::string_view text) { velto::AppendQuoted(out, text, true); }
 

@@ -62,6 +62,11 @@ class Json {
 public:
     // Nesting deeper than this gives no document, so hostile input cannot exhaust the stack.
     static constexpr int MAX_DEPTH = 256;
+    // At most one value per this many bytes of text (and never fewer than MIN_VALUES), so a tree costs at most
+    // about four times its document: a node and a child entry of 12 bytes each per value, beside the text.
+    static constexpr size_t BYTES_PER_VALUE = 8;
+    static constexpr size_t MIN_VALUES = 4096;
+    static size_t MaxValues(size_t textBytes);
 
     // A document whose top level is an object or an array; anything else (a failure text, a bare value,
     // truncated or unbalanced text, text that is not UTF-8) gives a missing node. Safe on any thread.

@@ -99,6 +99,25 @@ TEST_F(JsonTest, OnlyObjectsAndArraysThatAreCompleteGiveADocument) {
     for (const auto& c : cases) EXPECT_EQ(static_cast<bool>(Json::Parse(c.text)), c.ok) << c.text;
 }
 
+TEST_F(JsonTest, DocumentsDenserThanTheValueBudgetAreRefusedSoTheTreeStaysNearItsTextSize) {
+    const auto numbers = [](size_t n) {
+        std::string text = "[";
+        for (size_t i = 0; i < n; ++i) text += i ? ",1" : "1";
+        return text + "]";
+    };
+    // Small documents may be as dense as they like, up to the floor.
+    EXPECT_EQ(Json::Parse("[1,2,3]").Count(), 3);
+    EXPECT_EQ(Json::Parse(numbers(Json::MIN_VALUES - 1)).Count(), static_cast<int>(Json::MIN_VALUES - 1));
+    // A flood of tiny values is refused: two bytes a value would make the tree twelve times its text.
+    EXPECT_FALSE(Json::Parse(numbers(200000)));
+    // The same count as backend-like entries (a key and a text each) is well within the budget.
+    std::string entries = "[";
+    for (int i = 0; i < 50000; ++i) entries += std::string(i ? "," : "") + R"({"teamCode":"MNL","won":"12"})";
+    entries += "]";
+    EXPECT_EQ(Json::Parse(entries).Count(), 50000);
+    EXPECT_EQ(Json::Parse(entries)[49999]["won"].Value(), "12");
+}
+
 TEST_F(JsonTest, NestingBeyondTheLimitGivesNoDocument) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(Json::Parse(nested(Json::MAX_DEPTH)));
