@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "host/HostInput.h"
 
 namespace velto {
@@ -180,12 +181,18 @@ void FlowRunner::Press(velto::Key key) {
 }
 
 // Idle: two frames in a row draw nothing.
+// Settled: two frames in a row with no tween or fade running and nothing drawn. The renderer clears the
+// engine's "changed" flag inside each frame, so what was drawn is read from the frames it counts.
 bool FlowRunner::WaitForIdle(double timeout) {
     Engine& engine = _target.GetEngine();
+    const UiSystem* ui = engine.GetSystem<UiSystem>();
+    uint64_t drawn = ui ? ui->FramesDrawn() : 0;
     int quiet = 0;
     return WaitFor(timeout, [&] {
-        const bool changed = engine.Changed();
-        quiet = changed ? 0 : quiet + 1;
+        const uint64_t now = ui ? ui->FramesDrawn() : 0;
+        const bool moving = engine.Animating() || now != drawn;
+        drawn = now;
+        quiet = moving ? 0 : quiet + 1;
         return quiet >= 2;
     });
 }

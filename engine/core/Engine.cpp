@@ -322,6 +322,8 @@ void Engine::RunDelayedDestroys() {
     std::erase_if(_delayedDestroys, [](const DelayedDestroy& d) { return !d.node; });
 }
 
+bool Engine::Animating() const { return _tweens->Count() > 0 || _fadeCount > 0; }
+
 void Engine::RunFades(float unscaledDelta) {
     if (_fadeCount == 0) return;
     const size_t n = _fades.size();

@@ -85,6 +85,8 @@ public:
 
     // "Something changed": set by tree, rectangle, field and tween changes; the renderer reads and clears it.
     bool Changed() const { return _changed; }
+    // A tween or a colour fade is running: the screen is still moving even in a frame that drew nothing new.
+    bool Animating() const;
     void ClearChanged() { _changed = false; }
     void MarkChanged() { _changed = true; }
     // For code that may run without an engine.

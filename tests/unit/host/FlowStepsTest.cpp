@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Tween.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -223,6 +224,21 @@ TEST_F(FlowSteps, AssertionsRetryOnTheVirtualClockUpToSevenSeconds) {
     r = Play("- assertVisible: Never shown\n");
     EXPECT_FALSE(r.ok);
     EXPECT_NEAR(Now() - again, 7, 0.1);
+}
+
+TEST_F(FlowSteps, WaitForAnimationToEndWaitsForATweenThenGoesOnAtOnce) {
+    Node* title = target.Find("Title");
+    Tween::ScaleTo(title, {{"scale", Vector3(2, 2, 1)}, {"time", 1.0f}, {"easetype", "linear"}});
+    const double start = Now();
+    FlowResult r = Play("- waitForAnimationToEnd\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(title->Transform().LocalScale(), Vector3(2, 2, 1)) << "returned while the tween still ran";
+    EXPECT_NEAR(Now() - start, 1, 0.1);
+
+    const double settled = Now();
+    r = Play("- waitForAnimationToEnd\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_LT(Now() - settled, 0.1);
 }
 
 TEST_F(FlowSteps, OnlyActiveUncollapsedOnScreenUnmaskedObjectsAreVisible) {
