@@ -199,9 +199,8 @@ int64_t AccountStore::UserForToken(const std::string& token) {
 }
 
 std::string AccountStore::NewSession(int64_t userId, const std::string& deviceId) {
-    const std::vector<unsigned char> bytes = RandomBytes(16);
-    if (bytes.empty()) return "0";
-    const std::string token = HexOf(bytes.data(), bytes.size());
+    const std::string token = RandomHex(16);
+    if (token.empty()) return "0";
     // One row per user: the new token replaces, and so ends, the previous session.
     Statement s(_db,
                 "INSERT INTO sessions (user_id, token_hash, device_id, online) VALUES (?, ?, ?, 1)"

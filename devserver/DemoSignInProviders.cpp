@@ -1,8 +1,5 @@
 #include "devserver/DemoSignInProviders.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <set>
 #include <sstream>
 
@@ -89,9 +86,9 @@ DemoSignInProviders::Reply DemoSignInProviders::FacebookLogin(const std::string&
     for (size_t k = 0; k < users.size(); ++k)
         if (profile == users[k].profile) index = k;
     if (index == users.size()) return GraphError(100, "Unknown demo profile.");
-    unsigned char bytes[24];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return {500, R"({"error":{"message":"No token available."}})"};
-    const std::string token = "EAAD" + HexOf(bytes, sizeof bytes);
+    const std::string random = RandomHex(24);
+    if (random.empty()) return {500, R"({"error":{"message":"No token available."}})"};
+    const std::string token = "EAAD" + random;
     bool email = false;
     for (const std::string& permission : SplitCommas(scope)) email = email || permission == "email";
     {

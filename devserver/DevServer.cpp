@@ -402,8 +402,12 @@ bool DevServer::IsLoopback(const std::string& host) {
     return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
-bool DevServer::IsLoopbackPeer(const std::string& address) {
-    return address == "::1" || address.rfind("127.", 0) == 0 || address.rfind("::ffff:127.", 0) == 0;
+// A peer address is always numeric; only the name "localhost" must not count here.
+bool DevServer::IsLoopbackPeer(const std::string& address) { return address != "localhost" && IsLoopback(address); }
+
+std::string DevServer::BaseUrlFor(const std::string& host, int port) {
+    const std::string name = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    return "http://" + name + ":" + std::to_string(port) + "/";
 }
 
 bool DevServer::IsLive() const {
@@ -535,8 +539,7 @@ int DevServer::Start(const DevServerOptions& options) {
     }
     // Hundreds of clients connecting at once wait in the queue instead of being turned away.
     if (state->listener >= 0) ::listen(state->listener, LISTEN_BACKLOG);
-    const std::string hostPart = host->find(':') != std::string::npos ? "[" + *host + "]" : *host;
-    state->canonicalBase = "http://" + hostPart + ":" + std::to_string(port) + "/";
+    state->canonicalBase = BaseUrlFor(*host, port);
     _live.store(static_cast<int>(options.live));
     _port = port;
     _state = std::move(state);

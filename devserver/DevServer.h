@@ -63,6 +63,8 @@ public:
     static std::optional<std::string> NumericHost(const std::string& host);
     // A connection's peer address on this machine ("127.x.y.z", "::1", or IPv4 loopback mapped into IPv6).
     static bool IsLoopbackPeer(const std::string& address);
+    // "http://HOST:PORT/", an IPv6 host in brackets.
+    static std::string BaseUrlFor(const std::string& host, int port);
 
     struct State;  // routes, league, stores; defined in the source
 

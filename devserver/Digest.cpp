@@ -1,6 +1,9 @@
 #include "devserver/Digest.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <vector>
 
 namespace velto::devserver {
 
@@ -20,6 +23,12 @@ std::string Sha256Hex(const std::string& text) {
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
     return HexOf(digest, length);
+}
+
+std::string RandomHex(size_t bytes) {
+    std::vector<unsigned char> random(bytes);
+    if (RAND_bytes(random.data(), static_cast<int>(bytes)) != 1) return {};
+    return HexOf(random.data(), bytes);
 }
 
 }  // namespace velto::devserver

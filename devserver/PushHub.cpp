@@ -1,12 +1,12 @@
 #include "devserver/PushHub.h"
 
-#include <openssl/rand.h>
 #include <simdjson.h>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
 
+#include "devserver/Digest.h"
 #include "devserver/JsonWriter.h"
 
 namespace velto::devserver {
@@ -25,18 +25,6 @@ struct PushHub::Installation {
 };
 
 namespace {
-
-std::string PushHubToken() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
 
 bool PushHubUtf8(const std::string& text) { return simdjson::validate_utf8(text.data(), text.size()); }
 
@@ -73,7 +61,7 @@ std::string PushHub::Register() {
             _installations.erase(oldest);
         }
         do {
-            token = PushHubToken();
+            token = RandomHex(16);
         } while (!token.empty() && _installations.count(token));
         if (token.empty()) return {};
         auto installation = std::make_shared<Installation>();
@@ -130,7 +118,7 @@ PushHub::PollResult PushHub::Poll(const std::string& token, int64_t after, int w
         std::vector<std::shared_ptr<const Message>> messages;
         for (const auto& m : unread) {
             if (messages.size() >= _limits.maxMessagesPerAnswer) break;
-            if (m->seq > after) messages.push_back(m);
+            messages.push_back(m);  // what was seen is gone above, and new messages only come later
         }
         return messages;
     };

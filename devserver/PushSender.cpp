@@ -3,12 +3,11 @@
 #include <httplib.h>
 #include <simdjson.h>
 
+#include "devserver/DevServer.h"
+
 namespace velto::devserver {
 
-std::string PushSender::ServiceUrl(const std::string& host, int port) {
-    const std::string name = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    return "http://" + name + ":" + std::to_string(port) + "/push/";
-}
+std::string PushSender::ServiceUrl(const std::string& host, int port) { return DevServer::BaseUrlFor(host, port) + "push/"; }
 
 PushSendAnswer PushSender::Send(const std::string& serviceUrl, const PushOutgoing& message, int timeoutSeconds) {
     PushSendAnswer answer;

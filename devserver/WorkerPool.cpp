@@ -16,18 +16,15 @@ void WorkerPool::enqueue(std::function<void()> job) {
     std::unique_lock lock(_mutex);
     if (_stopping) return;
     _jobs.push_back(std::move(job));
-    if (_idle >= _jobs.size() || _threads.size() >= _maxWorkers) {
-        lock.unlock();
-        _wake.notify_one();
-        return;
+    if (_idle < _jobs.size() && _threads.size() < _maxWorkers) {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, _stackBytes);
+        pthread_t thread;
+        // A worker that cannot start leaves the job to the ones already running.
+        if (pthread_create(&thread, &attributes, &WorkerPool::Run, this) == 0) _threads.push_back(thread);
+        pthread_attr_destroy(&attributes);
     }
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, _stackBytes);
-    pthread_t thread;
-    // A worker that cannot start leaves the job to the ones already running.
-    if (pthread_create(&thread, &attributes, &WorkerPool::Run, this) == 0) _threads.push_back(thread);
-    pthread_attr_destroy(&attributes);
     lock.unlock();
     _wake.notify_one();
 }

@@ -222,31 +222,26 @@ bool AppHost::BuildApp() {
     // The same client the platform installs, with its answers counted on their way to the main thread.
     auto tracked = std::make_unique<TrackedHttp>();
     Engine* engine = _engine.get();
-    tracked->SetInner(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), CurlHttpOptions{},
-                                                 tracked->Counting([this, engine](std::function<void()> work) {
-                                                     engine->Post(std::move(work));
-                                                     Wake();
-                                                 })));
+    // Work finished in the background runs on the main thread, and wakes a window that sleeps between frames.
+    const auto toMainThread = [this, engine](std::function<void()> work) {
+        engine->Post(std::move(work));
+        Wake();
+    };
+    tracked->SetInner(
+        std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), CurlHttpOptions{}, tracked->Counting(toMainThread)));
     _http = tracked.get();
     Platform::Provide<velto::Http>(std::move(tracked));
     // Content packages: the disk work on the cache's own thread at the window; headless runs do it at once,
     // so their answers come in the same frames every run.
     Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(
-        [this, engine](std::function<void()> work) {
-            engine->Post(std::move(work));
-            Wake();
-        },
+        toMainThread,
         _window ? DesktopBundleCache::DiskWork::Background : DesktopBundleCache::DiskWork::Inline));
     // Push messages come on a connection of their own, which headless frames never wait for; what the app does
     // not show itself goes to the banner that stands in for the phone's tray.
     DesktopPushOptions pushOptions;
     pushOptions.serviceUrl = AppSettings::Get(PUSH_SERVICE_URL);
     auto push = std::make_unique<DesktopPush>(
-        pushOptions,
-        [this, engine](std::function<void()> work) {
-            engine->Post(std::move(work));
-            Wake();
-        },
+        pushOptions, toMainThread,
         [](const PushMessage& message) { PushBanner::Show(message); });
     _push = push.get();
     Platform::Provide<velto::Push>(std::move(push));
@@ -298,10 +293,7 @@ bool AppHost::BuildApp() {
     // makes clients only where the platform kind has it (--platform ios).
     const std::string socialDemo = AppSettings::Get(SOCIAL_DEMO_URL);
     Platform::Provide<Facebook>(
-        std::make_unique<DesktopFacebook>(socialDemo, [this, engine](std::function<void()> work) {
-            engine->Post(std::move(work));
-            Wake();
-        }));
+        std::make_unique<DesktopFacebook>(socialDemo, toMainThread));
     Platform::Provide<AppleSignIn>(std::make_unique<DesktopAppleSignIn>(socialDemo));
 
     _ui = &UiSystem::Install(*_engine, _renderer.get());

@@ -34,15 +34,12 @@ struct CurlHttp::Transfer {
     }
 };
 
-namespace {
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
 void EnsureCurlGlobal() {
-    static CurlGlobal global;  // thread-safe once, before any handle exists
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;  // thread-safe, once
+    (void)initialised;
 }
+
+namespace {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);

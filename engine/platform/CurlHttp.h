@@ -28,6 +28,9 @@ struct CurlHttpOptions {
     size_t maxDocumentBytes = 32u << 20;
 };
 
+// libcurl's process-wide set-up, done once before the first handle of any client.
+void EnsureCurlGlobal();
+
 class CurlHttp final : public Http {
 public:
     // `images` decodes pictures on the network thread. Without `deliver`, answers wait in the client's own

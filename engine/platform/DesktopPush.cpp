@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/CurlHttp.h"
 #include "engine/platform/UrlText.h"
 #include "engine/platform/Json.h"
 
@@ -25,11 +26,6 @@ namespace velto {
 namespace {
 
 using PushClock = std::chrono::steady_clock;
-
-void EnsurePushCurlGlobal() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
 
 // A leaf as text: null and missing parts are empty, objects and arrays keep their JSON.
 std::string PushLeafText(const JsonNode& node) {
@@ -158,7 +154,7 @@ struct DesktopPush::Worker {
     std::minstd_rand jitter{std::random_device{}()};
 
     Worker(DesktopPush& client, const DesktopPushOptions& opts) : owner(client), options(opts) {
-        EnsurePushCurlGlobal();
+        EnsureCurlGlobal();
         base = options.serviceUrl;
         if (!base.empty() && base.back() != '/') base += '/';
         multi = curl_multi_init();
