@@ -83,7 +83,6 @@ void Players::DestroyRows() {
     _rowLetters.clear();
     _letters.clear();
     _rowShown.clear();
-    _activeLetters.clear();
     _playersInitialized = false;
     _isPlayersListLoaded = false;
 }
@@ -338,7 +337,6 @@ void Players::Apply(Build& build) {
     _rowLetters = std::move(build.letterOf);
     _letters = std::move(build.letters);
     _rowShown.assign(_records.size(), 0);
-    _activeLetters.assign(_letters.size(), 0);
     view->SetSource(&_records, &_rowNames, &_letters);
     ResizePlayerSortObjects();
     _playersInitialized = true;
@@ -361,10 +359,7 @@ void Players::ResizePlayerSortObjects() {
 
 // ---- filters and search
 
-void Players::ShowRow(size_t index, bool shown) {
-    _rowShown[index] = shown;
-    if (shown) _activeLetters[static_cast<size_t>(_rowLetters[index])] = 1;
-}
+void Players::ShowRow(size_t index, bool shown) { _rowShown[index] = shown; }
 
 void Players::SetTabs(const TeamsTab* active) {
     for (const Ref<TeamsTab>& tab : _teamsTab)
@@ -378,7 +373,6 @@ void Players::GetPlayersByTeamTab(TeamsTab* teamsTab) {
 }
 
 void Players::GetPlayersByTeamName(const std::string& teamCode) {
-    std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
     for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, _records[i]._teamCode == teamCode);
     UpdateSorting();
 }
@@ -393,7 +387,7 @@ void Players::UpdateSorting() {
     for (size_t i = 0; i < _records.size(); ++i) {
         if (!_rowShown[i]) continue;
         const int letter = _rowLetters[i];
-        if (letter != lastLetter && _activeLetters[static_cast<size_t>(letter)]) {
+        if (letter != lastLetter) {
             entries.push_back({-1, letter});
             lastLetter = letter;
         }
@@ -416,8 +410,7 @@ void Players::SearchPlayers(const std::string& text) {
         if (!_teamsTab.empty()) {
             GetPlayersByTeamTab(_teamsTab[0].get());
         } else {
-            std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
-            for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, true);
+                    for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, true);
             UpdateSorting();
         }
         return;
@@ -425,7 +418,6 @@ void Players::SearchPlayers(const std::string& text) {
     for (const Ref<TeamsTab>& tab : _teamsTab)
         if (tab && tab->IsActive()) tab->SetState(false);
     const std::string needle = LeagueText::Upper(text);
-    std::fill(_activeLetters.begin(), _activeLetters.end(), 0);
     for (size_t i = 0; i < _records.size(); ++i) ShowRow(i, _rowNames[i].find(needle) != std::string::npos);
     UpdateSorting();
 }

@@ -119,7 +119,6 @@ private:
     std::vector<int> _rowLetters;        // index into _letters
     std::vector<std::string> _letters;   // header letters in list order
     std::vector<char> _rowShown;         // the filter now
-    std::vector<char> _activeLetters;    // letters with a shown row
     std::vector<Ref<TeamsTab>> _teamsTab;
     bool _isTeamsTabInitialized = false;
     bool _playersInitialized = false;

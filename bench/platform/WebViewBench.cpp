@@ -146,13 +146,9 @@ BENCHMARK(BM_RedrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_PageAppears(benchmark::State& state) {
     const std::string html = state.range(0) <= 4 ? StreamPage() : HeavyPage(static_cast<size_t>(state.range(0)));
     Screen screen(true, html);
+    const auto readStart = std::chrono::steady_clock::now();
     const WebPageText text = WebPageText::Parse(html, 6000);
-    double readSeconds = 0;
-    {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(WebPageText::Parse(html, 6000));
-        readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    const double readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - readStart).count();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         screen.web->Reload();

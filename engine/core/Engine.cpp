@@ -284,29 +284,26 @@ void Engine::RunUpdates(bool late) {
     CompactFixed();
 }
 
+// Drops the null slots of a list of components, telling each its new place.
+void Engine::Compact(std::vector<Component*>& list, size_t Component::*slot) {
+    size_t w = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        c->*slot = w;
+        list[w++] = c;
+    }
+    list.resize(w);
+}
+
 void Engine::CompactRunning() {
     if (!_runningDirty || _updating) return;
-    size_t w = 0;
-    for (size_t r = 0; r < _running.size(); ++r) {
-        Component* c = _running[r];
-        if (!c) continue;
-        c->_runSlot = w;
-        _running[w++] = c;
-    }
-    _running.resize(w);
+    Compact(_running, &Component::_runSlot);
     _runningDirty = false;
 }
 
 void Engine::CompactFixed() {
     if (!_fixedDirty || _fixedUpdating) return;
-    size_t w = 0;
-    for (size_t r = 0; r < _fixed.size(); ++r) {
-        Component* c = _fixed[r];
-        if (!c) continue;
-        c->_fixedSlot = w;
-        _fixed[w++] = c;
-    }
-    _fixed.resize(w);
+    Compact(_fixed, &Component::_fixedSlot);
     _fixedDirty = false;
 }
 

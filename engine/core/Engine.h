@@ -130,6 +130,7 @@ private:
     void RunStarts();
     void RunFixedSteps(double scaledSeconds);
     void RunUpdates(bool late);
+    static void Compact(std::vector<Component*>& list, size_t Component::*slot);
     void CompactRunning();
     void CompactFixed();
     void RunDelayedDestroys();

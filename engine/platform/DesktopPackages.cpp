@@ -24,16 +24,20 @@ std::string_view TrimmedPackageLine(std::string_view line) {
 }  // namespace
 
 std::vector<std::string> DesktopPackages::ReadInstalled(const Files& files) {
-    std::vector<std::string> names;
     const std::string path = PackagesPath(files);
-    if (!files.FileExists(path)) return names;
+    if (!files.FileExists(path)) return {};
     const std::optional<std::string> text = files.ReadAll(path);
     if (!text) {
         Log::Warning(std::string("Packages: ") + FILE_NAME + " cannot be read; no other app counts as installed");
-        return names;
+        return {};
     }
+    return ParseInstalled(*text);
+}
+
+std::vector<std::string> DesktopPackages::ParseInstalled(std::string_view text) {
+    std::vector<std::string> names;
     int skipped = 0;
-    std::string_view rest = *text;
+    std::string_view rest = text;
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
         const std::string_view line = TrimmedPackageLine(rest.substr(0, end));
@@ -56,7 +60,7 @@ bool DesktopPackages::AddInstalled(Files& files, const std::vector<std::string>&
         return false;
     }
     std::string text = old.value_or(std::string());
-    const std::vector<std::string> present = ReadInstalled(files);
+    const std::vector<std::string> present = ParseInstalled(text);
     std::vector<std::string> added;
     bool refused = false;
     for (const std::string& name : names) {

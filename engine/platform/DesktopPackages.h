@@ -19,6 +19,7 @@ public:
 
     // The names in the file of `files`' data folder; lines that are no package name are skipped (logged).
     static std::vector<std::string> ReadInstalled(const Files& files);
+    static std::vector<std::string> ParseInstalled(std::string_view text);
     // Adds the names missing from the file, keeping its other lines. Refused names are logged and left out;
     // false when one was, or when the file could not be read or written.
     static bool AddInstalled(Files& files, const std::vector<std::string>& names);

@@ -11,6 +11,7 @@
 #include <simdjson.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Utf8.h"
 
 namespace velto {
 
@@ -417,7 +418,7 @@ JsonNode Json::Parse(std::string_view text) {
     }
 
     // Texts without escapes are taken from the input as they are, so the whole text is checked here.
-    if (!simdjson::validate_utf8(text.data(), text.size())) return {};
+    if (!Utf8::IsValid(text)) return {};
 
     // The tree stays within a few times its text: backend documents hold one value per 12 to 16 bytes, so more
     // than one per 8 bytes (a flood of tiny numbers or keys) is refused, early when the separators already say so.

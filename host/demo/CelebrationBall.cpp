@@ -13,13 +13,14 @@ void CelebrationBall::Start() {
     _direction = Random::Range(0, 5) < 4 ? 1 : -1;  // four balls in five turn anticlockwise
     const Device* device = Platform::Find<Device>();
     const bool tallScreen = device && device->ScreenHeight() > 1024;
-    if (auto* body = GetComponent<Rigidbody2D>())
-        body->SetGravityScale(static_cast<float>(tallScreen ? Random::Range(10, 17) : Random::Range(5, 12)));
+    _body = GetComponent<Rigidbody2D>();
+    if (_body)
+        _body->SetGravityScale(static_cast<float>(tallScreen ? Random::Range(10, 17) : Random::Range(5, 12)));
 }
 
 void CelebrationBall::FixedUpdate() {
-    if (auto* body = GetComponent<Rigidbody2D>())
-        body->AddTorque(_torqueMultiplier * Time::DeltaTime() * static_cast<float>(_direction));
+    if (_body)
+        _body->AddTorque(_torqueMultiplier * Time::DeltaTime() * static_cast<float>(_direction));
 }
 
 }  // namespace velto

@@ -3,8 +3,11 @@
 // at a strength drawn when it starts, and falls with a gravity scale drawn for the screen's height.
 
 #include "engine/core/Reflection.h"
+#include "engine/core/Ref.h"
 
 namespace velto {
+
+class Rigidbody2D;
 
 class CelebrationBall final : public Component {
 public:
@@ -17,6 +20,7 @@ protected:
 
 private:
     float _torqueMultiplier = 0;
+    Ref<Rigidbody2D> _body;  // looked up once: torque goes on at every physics step
     int _direction = 1;
 
     VELTO_COMPONENT(CelebrationBall, Component);

@@ -205,8 +205,10 @@ void DesktopFacebook::GraphRequest(const std::string& query, GraphCallback done)
     Platform::Http().GetText(url, [alive, done = std::move(done)](HttpResponse response) {
         if (!alive.lock()) return;
         // A refusal by the Graph comes as a failed status with the Graph's own error in the body.
-        FacebookGraphResult result = FacebookGraphResult::FromJson(response.body);
-        if (!response.Ok()) {
+        FacebookGraphResult result;
+        if (response.Ok()) {
+            result = FacebookGraphResult::FromJson(response.body);
+        } else {
             const std::string message = Json::Parse(response.body)["error"]["message"].Value();
             result = FacebookGraphResult::Failure(message.empty() ? response.error : message);
         }

@@ -48,10 +48,9 @@ std::string ErrorForLog(const GError* error) {
 struct GtkWebViews::Shared {
     SDL_Window* window = nullptr;
     std::function<void(Key)> forwardKey;
-    int pumpIterations = 16;
-    double pumpBudgetMs = 1;
     WebKitWebContext* context = nullptr;
     std::vector<class GtkWebViewPage*> views;
+    std::vector<class GtkWebViewPage*> ticking;  // the views of this frame; kept to keep its capacity
 
     ~Shared() {
         if (context) g_object_unref(context);
@@ -135,7 +134,6 @@ public:
     void SetBackNavigation(bool enabled) override { _backNavigation = enabled; }
 
     void SetToolbar(const WebViewToolbar& toolbar) override {
-        _toolbar = toolbar;
         gtk_widget_set_valign(_toolbarRevealer, toolbar.atTop ? GTK_ALIGN_START : GTK_ALIGN_END);
         gtk_revealer_set_transition_type(GTK_REVEALER(_toolbarRevealer), toolbar.atTop
                                                                              ? GTK_REVEALER_TRANSITION_TYPE_SLIDE_DOWN
@@ -519,7 +517,6 @@ private:
     bool _spinnerShown = true;
     bool _zoom = false;
     bool _backNavigation = true;
-    WebViewToolbar _toolbar;
 
     WebViewFrame _frame;
     bool _showing = false;
@@ -555,8 +552,6 @@ std::unique_ptr<WebViewPage> GtkWebViews::Create(Node& owner) {
             _shared = std::make_shared<Shared>();
             _shared->window = _options.window;
             _shared->forwardKey = _options.forwardKey;
-            _shared->pumpIterations = std::max(1, _options.pumpIterations);
-            _shared->pumpBudgetMs = _options.pumpBudgetMs;
             const std::string folder = _options.dataFolder.empty() ? std::string() : _options.dataFolder + "/webkit";
             WebKitWebsiteDataManager* data =
                 folder.empty() ? webkit_website_data_manager_new_ephemeral()
@@ -578,13 +573,13 @@ void GtkWebViews::Tick(double unscaledSeconds) {
     if (_fallback) _fallback->Tick(unscaledSeconds);
     if (_mode != Mode::WebEngine) return;
     // Copied: a view may go while GTK runs its handlers.
-    const std::vector<GtkWebViewPage*> views = _shared->views;
-    for (GtkWebViewPage* view : views)
+    _shared->ticking.assign(_shared->views.begin(), _shared->views.end());
+    for (GtkWebViewPage* view : _shared->ticking)
         if (std::find(_shared->views.begin(), _shared->views.end(), view) != _shared->views.end()) view->Update(unscaledSeconds);
     // Bounded in count and in time: a page being loaded and painted never takes a frame's time away from the
     // app; what is left over runs in the next frames. One handler (a paint) can still take longer on its own.
-    const gint64 until = g_get_monotonic_time() + static_cast<gint64>(_shared->pumpBudgetMs * 1000);
-    for (int i = 0; i < _shared->pumpIterations && g_get_monotonic_time() < until; ++i)
+    const gint64 until = g_get_monotonic_time() + static_cast<gint64>(_options.pumpBudgetMs * 1000);
+    for (int i = 0; i < std::max(1, _options.pumpIterations) && g_get_monotonic_time() < until; ++i)
         if (!g_main_context_iteration(nullptr, FALSE)) break;
 }
 

@@ -67,10 +67,7 @@ std::string OverlayParts::Clipped(std::string_view text, size_t maxBytes) {
     // Only the part that can show is decoded; a character cut at the window's end falls past the cut below.
     std::string valid = Utf8::Decode(text.substr(0, std::min(text.size(), maxBytes + 4)));
     if (valid.size() <= maxBytes) return valid;
-    size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(valid[cut]) & 0xC0) == 0x80) --cut;
-    valid.resize(cut);
-    return valid + "\xE2\x80\xA6";
+    return std::string(Utf8::Prefix(valid, maxBytes)) + "\xE2\x80\xA6";
 }
 
 }  // namespace velto

@@ -56,13 +56,6 @@ int HeadingLevel(GumboTag tag) {
 }
 
 // The longest prefix of at most `bytes` bytes that ends on a character boundary.
-std::string_view Utf8Prefix(std::string_view text, size_t bytes) {
-    if (text.size() <= bytes) return text;
-    size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
 class TextCollector {
 public:
     TextCollector(WebPageText& page, size_t maxChars) : _page(page), _left(maxChars) {}
@@ -114,7 +107,7 @@ private:
         if (IsHidden(e)) return false;
         if (IsBlock(e.tag)) {
             Flush();
-            _heading = HeadingLevel(e.tag) ? HeadingLevel(e.tag) : _heading;
+            if (const int level = HeadingLevel(e.tag)) _heading = level;
         }
         if (e.tag == GUMBO_TAG_PRE) ++_pre;
         if (e.tag == GUMBO_TAG_BR) AddBreak();
@@ -176,7 +169,7 @@ private:
         _space = false;
         if (_full) return;
         if (_block.spans.empty() || _block.spans.back().link != _link) _block.spans.push_back({{}, _link});
-        const std::string_view kept = Utf8Prefix(word, _left);
+        const std::string_view kept = Utf8::Prefix(word, _left);
         _block.spans.back().text.append(kept);
         Count(kept.size());
         if (kept.size() < word.size()) Stop();
@@ -256,7 +249,7 @@ std::string FindTitle(const GumboNode* root) {
         for (unsigned k = 0; k < children.length; ++k) {
             const auto* child = static_cast<const GumboNode*>(children.data[k]);
             if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_TITLE)
-                return std::string(Utf8Prefix(CollapsedText(child), 300));
+                return std::string(Utf8::Prefix(CollapsedText(child), 300));
         }
     }
     return {};
@@ -283,10 +276,10 @@ bool WebPageText::LooksLikeHtml(std::string_view body) {
 
 WebPageText WebPageText::Parse(std::string_view html, size_t maxChars) {
     WebPageText page;
-    const std::string_view parsed = Utf8Prefix(html, MAX_PARSED_BYTES);
+    const std::string_view parsed = Utf8::Prefix(html, MAX_PARSED_BYTES);
     if (parsed.size() < html.size()) page.truncated = true;
     // Gumbo reads UTF-8 and needs valid input for its positions; invalid bytes become U+FFFD first.
-    const std::string text = Utf8::IsValid(parsed) ? std::string(parsed) : Utf8::Decode(parsed);
+    const std::string text = Utf8::Decode(parsed);  // valid text passes unchanged
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;  // a broken page is read anyway; its list of faults is not wanted
     GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
@@ -297,7 +290,7 @@ WebPageText WebPageText::Parse(std::string_view html, size_t maxChars) {
     if (page.title.empty())
         for (const auto& block : page.blocks)
             if (block.heading) {
-                page.title = std::string(Utf8Prefix(block.Text(), 300));
+                page.title = std::string(Utf8::Prefix(block.Text(), 300));
                 break;
             }
     return page;
