@@ -23,20 +23,20 @@ PlatformScope::~PlatformScope() {
 }
 
 PlatformScope DesktopPlatform::Install(Engine& engine, DesktopPlatformOptions options) {
+    const auto post = [&engine](std::function<void()> work) { engine.Post(std::move(work)); };
     const std::string data = options.dataFolder.empty() ? DesktopFiles::DefaultDataFolder() : options.dataFolder;
     Platform::SetKind(PlatformKind::Desktop);
     Platform::Provide<Files>(std::make_unique<DesktopFiles>(data, options.streamingAssetsFolder));
     Platform::Provide<Images>(std::make_unique<SdlImages>());
     Platform::Provide<Prefs>(std::make_unique<SqlitePrefs>(data + "/prefs.sqlite"));
-    Platform::Provide<Http>(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), options.http,
-                                                       [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
-    Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(
-        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<Http>(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), options.http, post));
+    Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(post));
     AddSystemOnce(engine);
     return PlatformScope();
 }
 
 PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolder) {
+    const auto post = [&engine](std::function<void()> work) { engine.Post(std::move(work)); };
     Platform::SetKind(PlatformKind::Desktop);
     Platform::Provide<Files>(std::make_unique<DesktopFiles>(dataFolder, dataFolder + "/assets"));
     Platform::Provide<Images>(std::make_unique<SdlImages>());
@@ -45,18 +45,14 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     Platform::Provide<velto::Audio>(std::make_unique<TestAudio>(dataFolder + "/assets/sounds"));
     // The real cache on the scripted client and the test's folder, its disk work done at once so answers
     // come in the same frames every run.
-    Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(
-        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }, DesktopBundleCache::DiskWork::Inline));
+    Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(post, DesktopBundleCache::DiskWork::Inline));
     Platform::Provide<velto::ShareSheet>(std::make_unique<TestShareSheet>());
     Platform::Provide<velto::Toast>(std::make_unique<TestToast>());
     Platform::Provide<velto::Packages>(std::make_unique<TestPackages>());
-    Platform::Provide<velto::Permissions>(std::make_unique<TestPermissions>(
-        [&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
-    Platform::Provide<velto::Facebook>(
-        std::make_unique<TestFacebook>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<velto::Permissions>(std::make_unique<TestPermissions>(post));
+    Platform::Provide<velto::Facebook>(std::make_unique<TestFacebook>(post));
     Platform::Provide<velto::AppleSignIn>(std::make_unique<TestAppleSignIn>());
-    Platform::Provide<velto::Push>(
-        std::make_unique<TestPush>([&engine](std::function<void()> work) { engine.Post(std::move(work)); }));
+    Platform::Provide<velto::Push>(std::make_unique<TestPush>(post));
     Platform::Provide<velto::WebViews>(std::make_unique<TestWebViews>());
     AddSystemOnce(engine);
     return PlatformScope();

@@ -256,10 +256,6 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         u1 = static_cast<float>(src.x + src.w) / texW;
         vTop = static_cast<float>(src.y) / texH;
         vBottom = static_cast<float>(src.y + src.h) / texH;
-        // Geometry carries tint and alpha in its vertex colours; texture mods stay neutral so no backend applies both.
-        SDL_SetTextureColorMod(up.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(up.texture, 255);
-        SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
     }
     const SDL_Vertex v[4] = {
         {{c[0].x, _height - c[0].y}, color, {u0, vBottom}},
@@ -268,8 +264,20 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         {{c[3].x, _height - c[3].y}, color, {u1, vBottom}},
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    if (!cmd.texture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    PrepareGeometry(cmd.texture ? up.texture : nullptr);
     SDL_RenderGeometry(_renderer, up.texture, v, 4, kIndices, 6);
+}
+
+// Triangles carry tint and alpha in their vertex colours: a texture's own mods stay neutral so no backend applies
+// both, and untextured ones blend with the draw mode, which the previous opaque fill may have left off.
+void Renderer::PrepareGeometry(SDL_Texture* texture) {
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd) {
@@ -279,9 +287,6 @@ void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd
     if (cmd.texture) {
         texture = _textures->Get(cmd.texture).texture;
         if (!texture) return;
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     std::vector<SDL_Vertex>& vertices = _vertexBuffer;  // kept between frames
     vertices.resize(cmd.vertexCount);
@@ -293,8 +298,7 @@ void Renderer::DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd
                        {v.uv.x, 1 - v.uv.y}};
     }
     const int* indices = cmd.indexCount ? list.Indices().data() + cmd.firstIndex : nullptr;
-    // Untextured triangles blend with the renderer's draw mode, which the previous opaque fill may have left off.
-    if (!texture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    PrepareGeometry(texture);
     SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices,
                        static_cast<int>(cmd.indexCount));
 }

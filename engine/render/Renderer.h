@@ -61,6 +61,7 @@ private:
     void ApplyClip();
     void DrawQuad(const DrawQuadCommand& cmd);
     void DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd);
+    void PrepareGeometry(SDL_Texture* texture);
     void DrawText(const DrawTextCommand& cmd);
     bool Visible(float minX, float minY, float maxX, float maxY) const;
 

@@ -362,17 +362,17 @@ void WebPagePanel::Place() {
 
 void WebPagePanel::Show(const WebViewTransition& transition) {
     _showing = true;
-    _transition = transition;
-    _transitionSeconds = 0;
     GetNode()->SetActive(true);
-    _animating = transition.seconds > 0;
-    if (_animating) ApplyTransition(0);
-    else FinishTransition();
+    StartTransition(transition);
 }
 
 void WebPagePanel::Hide(const WebViewTransition& transition) {
     if (!GetNode()->ActiveSelf()) return;
     _showing = false;
+    StartTransition(transition);
+}
+
+void WebPagePanel::StartTransition(const WebViewTransition& transition) {
     _transition = transition;
     _transitionSeconds = 0;
     _animating = transition.seconds > 0;

@@ -64,6 +64,7 @@ private:
     void ShowPage();
     void ShowState();
     void Place();
+    void StartTransition(const WebViewTransition& transition);
     void ApplyTransition(float progress);
     void FinishTransition();
     Text* AddBlock(const std::string& name, const std::string& text, int fontSize, bool bold);
