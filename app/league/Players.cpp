@@ -240,12 +240,27 @@ void Players::ShowFailure(const std::string& text) {
     if (_failureLine) _failureLine->Show(FAILURE_TEXT);
 }
 
-Routine Players::_ApplyPlayers(std::string text) {
+// Goes on at once while the frame's slice of time lasts, else waits for the next frame and starts a new slice.
+// (Outside the anonymous namespace: a routine's frame holds it.)
+struct PlayersSliceYield {
     using Clock = std::chrono::steady_clock;
     // Well inside a frame, with room for the frame's own layout and drawing.
-    constexpr auto kSlice = std::chrono::milliseconds(5);
+    static constexpr auto SLICE = std::chrono::milliseconds(5);
+    Clock::time_point& sliceStart;
+    bool waited = false;
+    bool Ready() const { return Clock::now() - sliceStart <= SLICE; }
+    void Suspend(RoutineWait wait) {
+        waited = true;
+        wait.NextFrame();
+    }
+    void Resume() const {
+        if (waited) sliceStart = Clock::now();  // resumed also when it went straight on
+    }
+};
+
+Routine Players::_ApplyPlayers(std::string text) {
     constexpr size_t kScanBytes = 32 << 10, kStep = 256, kSortRun = 2048;
-    auto sliceStart = Clock::now();
+    auto sliceStart = PlayersSliceYield::Clock::now();
 
     // The players are read one entry at a time, so no tree of the whole document is ever built.
     JsonArraySplitter splitter(text, "Players");
@@ -265,10 +280,7 @@ Routine Players::_ApplyPlayers(std::string text) {
             else if (!entry && (element.front() == '{' || element.front() == '[')) broken = true;
         }
         elements.clear();
-        if (Clock::now() - sliceStart > kSlice) {
-            co_await NextFrame{};
-            sliceStart = Clock::now();
-        }
+        co_await PlayersSliceYield{sliceStart};
     }
     if (broken || splitter.Failed()) {
         _isFetching = false;
@@ -282,10 +294,7 @@ Routine Players::_ApplyPlayers(std::string text) {
     build.recordLetters.reserve(build.records.size());
     while (build.prepared < build.records.size()) {
         PrepareSort(build, kStep);
-        if (Clock::now() - sliceStart > kSlice) {
-            co_await NextFrame{};
-            sliceStart = Clock::now();
-        }
+        co_await PlayersSliceYield{sliceStart};
     }
     // A stable merge sort in runs and passes small enough to share frames.
     const size_t n = build.records.size();
@@ -294,19 +303,13 @@ Routine Players::_ApplyPlayers(std::string text) {
     std::iota(build.order.begin(), build.order.end(), size_t{0});
     for (size_t lo = 0; lo < n; lo += kSortRun) {
         std::stable_sort(build.order.begin() + lo, build.order.begin() + std::min(n, lo + kSortRun), before);
-        if (Clock::now() - sliceStart > kSlice) {
-            co_await NextFrame{};
-            sliceStart = Clock::now();
-        }
+        co_await PlayersSliceYield{sliceStart};
     }
     for (size_t width = kSortRun; width < n; width *= 2) {
         for (size_t lo = 0; lo + width < n; lo += 2 * width) {
             const auto first = build.order.begin() + lo;
             std::inplace_merge(first, first + width, build.order.begin() + std::min(n, lo + 2 * width), before);
-            if (Clock::now() - sliceStart > kSlice) {
-                co_await NextFrame{};
-                sliceStart = Clock::now();
-            }
+            co_await PlayersSliceYield{sliceStart};
         }
     }
     GroupByLetter(build.order, build.recordLetters);
@@ -315,10 +318,7 @@ Routine Players::_ApplyPlayers(std::string text) {
     build.letterOf.reserve(n);
     while (build.keyed < n) {
         ComputeKeys(build, kStep);
-        if (Clock::now() - sliceStart > kSlice) {
-            co_await NextFrame{};
-            sliceStart = Clock::now();
-        }
+        co_await PlayersSliceYield{sliceStart};
     }
     _isFetching = false;
     Apply(build);

@@ -17,14 +17,21 @@ struct PushListener::Registry {
     std::string token;
     bool foreground = true;
 
+    static auto WithId(uint64_t id) {
+        return [id](const auto& h) { return h.first == id; };
+    }
+    template <class Handler>
+    static auto Find(std::vector<std::pair<uint64_t, Handler>>& handlers, uint64_t id) {
+        return std::find_if(handlers.begin(), handlers.end(), WithId(id));
+    }
+
     void Remove(uint64_t id) {
-        std::erase_if(tokenHandlers, [id](const auto& h) { return h.first == id; });
-        std::erase_if(messageHandlers, [id](const auto& h) { return h.first == id; });
+        std::erase_if(tokenHandlers, WithId(id));
+        std::erase_if(messageHandlers, WithId(id));
     }
     bool Has(uint64_t id) const {
-        const auto same = [id](const auto& h) { return h.first == id; };
-        return std::any_of(tokenHandlers.begin(), tokenHandlers.end(), same) ||
-               std::any_of(messageHandlers.begin(), messageHandlers.end(), same);
+        return std::any_of(tokenHandlers.begin(), tokenHandlers.end(), WithId(id)) ||
+               std::any_of(messageHandlers.begin(), messageHandlers.end(), WithId(id));
     }
 
     // Handlers may add or remove handlers while they run: each is looked up again before its call, and the
@@ -34,7 +41,7 @@ struct PushListener::Registry {
         std::vector<uint64_t> ids;
         for (const auto& h : handlers) ids.push_back(h.first);
         for (uint64_t id : ids) {
-            auto it = std::find_if(handlers.begin(), handlers.end(), [id](const auto& h) { return h.first == id; });
+            auto it = Find(handlers, id);
             if (it == handlers.end()) continue;
             Handler handler = it->second;
             handler(args...);
@@ -47,7 +54,7 @@ struct PushListener::Registry {
     }
 
     void TokenTo(uint64_t id) {
-        auto it = std::find_if(tokenHandlers.begin(), tokenHandlers.end(), [id](const auto& h) { return h.first == id; });
+        auto it = Find(tokenHandlers, id);
         if (it == tokenHandlers.end() || token.empty()) return;
         Push::TokenHandler handler = it->second;
         handler(token);
