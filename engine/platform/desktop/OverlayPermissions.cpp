@@ -5,7 +5,6 @@
 #include "engine/core/Node.h"
 #include "engine/platform/desktop/SystemOverlay.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
 namespace velto {
@@ -32,9 +31,10 @@ void OverlayPermissions::Ask(const std::string& permission) {
         PostWork([this, permission] { Answered(permission, PermissionAnswer::Denied, false); });
         return;
     }
-    Node* sheet = SystemOverlay::Modal(NODE_NAME, HEIGHT);
-    Node* scrim = sheet->Parent();
-    _showing = scrim;
+    // Back is a dismissal: denied, and not remembered.
+    Node* sheet = SystemOverlay::Modal(NODE_NAME, HEIGHT,
+                                       [this, permission] { Choose(permission, PermissionAnswer::Denied, false); });
+    _showing = sheet->Parent();
 
     Text* question = SystemOverlay::Label(sheet, "Question", Question(permission), 24, SystemOverlay::INK,
                                           TextAnchor::MiddleCenter);
@@ -62,13 +62,6 @@ void OverlayPermissions::Ask(const std::string& permission) {
         top += ASK_BUTTON_HEIGHT + ASK_BUTTON_GAP;
     }
 
-    if (EventSystem* events = EventSystem::Current()) {
-        events->SetSelected(nullptr);
-        events->TakeKeys(*scrim, [this, permission](Key key) {
-            if (key == Key::Escape) Choose(permission, PermissionAnswer::Denied, false);
-            return true;
-        });
-    }
 }
 
 void OverlayPermissions::Choose(const std::string& permission, PermissionAnswer answer, bool remember) {

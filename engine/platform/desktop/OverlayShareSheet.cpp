@@ -13,7 +13,6 @@
 #include "engine/platform/desktop/OverlayParts.h"
 #include "engine/platform/desktop/SystemOverlay.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 
@@ -63,9 +62,9 @@ void OverlayShareSheet::Share(const ShareRequest& request) {
     Close();
     _text = request.text;
 
-    Node* sheet = SystemOverlay::Modal(NODE_NAME, HEIGHT);
-    Node* scrim = sheet->Parent();
-    _showing = scrim;
+    // Modal: the app below gets no key while it is open, and Back closes it.
+    Node* sheet = SystemOverlay::Modal(NODE_NAME, HEIGHT, [this] { Close(); });
+    _showing = sheet->Parent();
 
     Node* handle = sheet->CreateChild("Handle");
     SystemOverlay::Place(handle, {0.5f, 1}, {0.5f, 1}, {-20, -15}, {20, -10});
@@ -90,14 +89,6 @@ void OverlayShareSheet::Share(const ShareRequest& request) {
     Node* close = SystemOverlay::ActionButton(sheet, "Close", "Close", [this] { Close(); }, SHARE_CLOSE)->GetNode();
     SystemOverlay::Place(close, {0.5f, 0}, {1, 0}, {6, SHARE_PAD}, {-SHARE_PAD, SHARE_PAD + SHARE_BUTTON_HEIGHT});
 
-    // The sheet is modal: the app below gets no key while it is open, and Back closes it.
-    if (EventSystem* events = EventSystem::Current()) {
-        events->SetSelected(nullptr);
-        events->TakeKeys(*scrim, [this](Key key) {
-            if (key == Key::Escape) Close();
-            return true;
-        });
-    }
 }
 
 void OverlayShareSheet::Copy() {

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -83,10 +84,18 @@ Button* SystemOverlay::ActionButton(Node* parent, const std::string& name, const
     return button;
 }
 
-Node* SystemOverlay::Modal(const std::string& name, float sheetHeight) {
+Node* SystemOverlay::Modal(const std::string& name, float sheetHeight, std::function<void()> onBack) {
     Node* scrim = Panel(&Layer(), name, SCRIM);  // takes the touches meant for the app below
     Node* sheet = Panel(scrim, "Sheet", SHEET);
     Place(sheet, {0, 0}, {1, 0}, {0, 0}, {0, sheetHeight});
+    EventSystem* events = EventSystem::Current();
+    if (onBack && events) {
+        events->SetSelected(nullptr);
+        events->TakeKeys(*scrim, [onBack = std::move(onBack)](Key key) {
+            if (key == Key::Escape) onBack();
+            return true;
+        });
+    }
     return sheet;
 }
 

@@ -36,8 +36,9 @@ public:
     static Node* FindLayer();
 
     // A full-screen scrim that takes every touch, holding a sheet docked at the bottom of the screen
-    // (`sheetHeight` pixels high). Returns the sheet; its parent is the scrim.
-    static Node* Modal(const std::string& name, float sheetHeight);
+    // (`sheetHeight` pixels high). Returns the sheet; its parent is the scrim. With `onBack`, the sheet also takes
+    // every key while it is open (nothing stays selected in the app) and Back calls `onBack`.
+    static Node* Modal(const std::string& name, float sheetHeight, std::function<void()> onBack = {});
     // Removes what `Modal` made (the sheet's scrim) or any other overlay object.
     static void Close(Node* node);
 
