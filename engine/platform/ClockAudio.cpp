@@ -42,8 +42,12 @@ AudioClipPtr WavClipFolder::Load(const std::string& name) {
     AudioClipPtr clip;
     if (const auto path = Audio::FindSoundFile(_folder, name)) {
         std::string error;
-        if (const auto length = WavLength(*path, error)) clip = std::make_shared<AudioClip>(name, *length);
-        else Log::Warning("Sound \"" + name + "\" does not load: " + error);
+        if (_decode) {
+            clip = _decode(name, *path, error);
+        } else if (const auto length = WavLength(*path, error)) {
+            clip = std::make_shared<AudioClip>(name, *length);
+        }
+        if (!clip) Log::Warning("Sound \"" + name + "\" does not load: " + error);
     } else {
         Log::Warning("Sound \"" + name + "\" not found in " + _folder);
     }

@@ -3,6 +3,7 @@
 // length has passed), and the silent service the desktop falls back to when no audio device opens. Clip
 // lengths still come from the files, so a playlist keeps its timing.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,10 +36,15 @@ private:
     bool _muted = false;
 };
 
-// Clips whose length is read from WAV files of a folder, loaded once per name (a failure is logged once too).
+// The clips of a sound folder, each loaded once per name (a failure is remembered and logged once too). By
+// default a clip is only its length, read from a WAV file; a player's service decodes its own kind instead.
 class WavClipFolder {
 public:
-    explicit WavClipFolder(std::string folder) : _folder(std::move(folder)) {}
+    // A clip from the file at `path`, or null with the reason in `error`.
+    using Decode = std::function<AudioClipPtr(const std::string& name, const std::string& path, std::string& error)>;
+
+    explicit WavClipFolder(std::string folder, Decode decode = {})
+        : _folder(std::move(folder)), _decode(std::move(decode)) {}
     AudioClipPtr Load(const std::string& name);
     const std::string& Folder() const { return _folder; }
 
@@ -47,6 +53,7 @@ public:
 
 private:
     std::string _folder;
+    Decode _decode;
     std::map<std::string, AudioClipPtr> _clips;
 };
 

@@ -120,22 +120,19 @@ std::unique_ptr<Audio> MixerAudio::OpenOrSilent(const MixerAudioOptions& options
 }
 
 MixerAudio::MixerAudio(std::shared_ptr<Device> device, std::string soundFolder)
-    : _device(std::move(device)), _folder(std::move(soundFolder)) {}
+    : _device(std::move(device)),
+      _clips(std::move(soundFolder), [device = _device](const std::string& name, const std::string& path, std::string& error) {
+          Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+          if (!chunk) {
+              error = Mix_GetError();
+              return AudioClipPtr();
+          }
+          return AudioClipPtr(std::make_shared<MixerClip>(name, chunk, device));
+      }) {}
 
 MixerAudio::~MixerAudio() = default;
 
-AudioClipPtr MixerAudio::Load(const std::string& name) {
-    if (auto it = _clips.find(name); it != _clips.end()) return it->second;
-    AudioClipPtr clip;
-    if (const auto path = FindSoundFile(_folder, name)) {
-        if (Mix_Chunk* chunk = Mix_LoadWAV(path->c_str())) clip = std::make_shared<MixerClip>(name, chunk, _device);
-        else Log::Warning("Sound \"" + name + "\" does not load: " + Mix_GetError());
-    } else {
-        Log::Warning("Sound \"" + name + "\" not found in " + _folder);
-    }
-    _clips[name] = clip;
-    return clip;
-}
+AudioClipPtr MixerAudio::Load(const std::string& name) { return _clips.Load(name); }
 
 std::shared_ptr<AudioPlayer> MixerAudio::CreatePlayer() { return std::make_shared<MixerPlayer>(_device); }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/platform/Audio.h"
+#include "engine/platform/ClockAudio.h"
 
 namespace velto {
 
@@ -41,8 +42,7 @@ public:
 
 private:
     std::shared_ptr<Device> _device;
-    std::string _folder;
-    std::map<std::string, AudioClipPtr> _clips;  // failures too (null), so each is logged once
+    WavClipFolder _clips;
 };
 
 // One mixer channel.
