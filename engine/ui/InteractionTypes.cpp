@@ -11,13 +11,17 @@
 
 namespace velto {
 
+const std::vector<const TypeInfo*>& InteractionTypes::Types() {
+    static const std::vector<const TypeInfo*> types = {
+        &Button::StaticType(),    &InputField::StaticType(), &RecyclingListView::StaticType(),
+        &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(),
+        &SnappingPager::StaticType()};
+    return types;
+}
+
 void InteractionTypes::Register() {
     // Static libraries drop object files nothing refers to; naming each type here keeps them registered.
-    for (const TypeInfo* type :
-         {&Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(),
-          &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(),
-          &SnappingPager::StaticType()})
-        TypeRegistry::Add(*type);
+    for (const TypeInfo* type : Types()) TypeRegistry::Add(*type);
 }
 
 }  // namespace velto

@@ -18,24 +18,26 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/WebView.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/RecyclingListView.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Scrollbar.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/SnappingPager.h"
 
 namespace velto {
 
+namespace {
+
+// The drawn and laid-out types of the toolkit; the pressable ones are InteractionTypes'.
+const std::vector<const TypeInfo*>& DrawnToolkitTypes() {
+    static const std::vector<const TypeInfo*> types = {
+        &Canvas::StaticType(),          &CanvasGroup::StaticType(),           &ContentSizeFitter::StaticType(),
+        &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(), &Image::StaticType(),
+        &LayoutElement::StaticType(),   &Mask::StaticType(),                  &ParticleSystem::StaticType(),
+        &Text::StaticType(),            &VerticalLayoutGroup::StaticType(),   &WebView::StaticType()};
+    return types;
+}
+
+}  // namespace
+
 void UiTypes::Register() {
     // Static libraries drop object files nothing refers to; naming each type here keeps them registered.
-    for (const TypeInfo* type : {&Canvas::StaticType(), &CanvasGroup::StaticType(), &ContentSizeFitter::StaticType(),
-                                 &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(),
-                                 &Image::StaticType(), &LayoutElement::StaticType(), &Mask::StaticType(),
-                                 &ParticleSystem::StaticType(), &Text::StaticType(), &VerticalLayoutGroup::StaticType(),
-                                 &WebView::StaticType()})
-        TypeRegistry::Add(*type);
+    for (const TypeInfo* type : DrawnToolkitTypes()) TypeRegistry::Add(*type);
     // The pressable widgets (buttons, input fields, scroll views) keep their own list.
     InteractionTypes::Register();
     // Scene files place physics bodies and colliders beside the widgets.
@@ -43,15 +45,10 @@ void UiTypes::Register() {
 }
 
 bool UiTypes::IsToolkitType(const TypeInfo& type) {
-    static const std::vector<const TypeInfo*> toolkit = {
-        &Canvas::StaticType(), &CanvasGroup::StaticType(), &ContentSizeFitter::StaticType(),
-        &GridLayoutGroup::StaticType(), &HorizontalLayoutGroup::StaticType(), &Image::StaticType(),
-        &LayoutElement::StaticType(), &Mask::StaticType(), &ParticleSystem::StaticType(), &Text::StaticType(),
-        &VerticalLayoutGroup::StaticType(),
-        &Button::StaticType(), &InputField::StaticType(), &RecyclingListView::StaticType(),
-        &Scrollbar::StaticType(), &ScrollRect::StaticType(), &Selectable::StaticType(), &SnappingPager::StaticType(),
-        &WebView::StaticType()};
-    return std::find(toolkit.begin(), toolkit.end(), &type) != toolkit.end();
+    const auto& drawn = DrawnToolkitTypes();
+    const auto& pressable = InteractionTypes::Types();
+    return std::find(drawn.begin(), drawn.end(), &type) != drawn.end() ||
+           std::find(pressable.begin(), pressable.end(), &type) != pressable.end();
 }
 
 }  // namespace velto

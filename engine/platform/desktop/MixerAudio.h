@@ -5,7 +5,6 @@
 // volume, so muting keeps the player's volume for unmuting. Headless runs name the "dummy" driver: the same
 // code runs, in real time, with no sound card.
 
-#include <map>
 #include <memory>
 #include <string>
 
