@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/UrlText.h"
 
 namespace velto {
 
@@ -14,15 +15,7 @@ namespace {
 
 // What an address may hold as written: unreserved and reserved characters (RFC 3986).
 bool KeptInAddress(unsigned char c) {
-    if (std::isalnum(c)) return true;
-    switch (c) {
-        case '-': case '.': case '_': case '~':
-        case ':': case '/': case '?': case '#': case '[': case ']': case '@':
-        case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
-            return true;
-        default:
-            return false;
-    }
+    return IsUnreservedUrlByte(c) || std::string_view(":/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -54,19 +47,13 @@ bool WebViewPage::Load(const std::string& url) {
 }
 
 std::string WebViews::EncodeAddress(std::string_view url) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(url.size());
     for (size_t i = 0; i < url.size(); ++i) {
         const auto c = static_cast<unsigned char>(url[i]);
         const bool escape = c == '%' && i + 2 < url.size() && IsHex(url[i + 1]) && IsHex(url[i + 2]);
-        if (KeptInAddress(c) || escape) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
+        if (KeptInAddress(c) || escape) out += static_cast<char>(c);
+        else AppendPercentEscape(out, c);
     }
     return out;
 }
