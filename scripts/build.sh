@@ -16,5 +16,5 @@ dir=build/$config
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)" >&2
+cmake --build "$dir" -j "${VELTO_JOBS:-$(nproc)}" >&2
 echo "$dir"

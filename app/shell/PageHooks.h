@@ -85,6 +85,13 @@ public:
     virtual void CheckIfTheresAGame() = 0;
 };
 
+// The raffle entry check, run after a sign-in when one waits ("ppCheckEntry").
+class EntryCheckHooks {
+public:
+    virtual ~EntryCheckHooks() = default;
+    virtual void CheckEntry(const std::string& raffleId) = 0;
+};
+
 // The push message manager's "a foreground message is on show" flag, cleared when prompts close.
 class PushMessageHooks {
 public:
