@@ -15,8 +15,8 @@
 namespace velto {
 
 void EventsAndPromos::OnEnable() {
-    if (_eventsListView)
-        _eventsListView->SetTemplates(_eventsItemTemplate.get(), _moreEventsButtonTemplate.get(),
+    if (_eventsList)
+        _eventsList->SetTemplates(_eventsItemTemplate.get(), _moreEventsButtonTemplate.get(),
                                       ScreenSize::Height() / 25.0f);
     AppSceneManager* scenes = AppSceneManager::Instance();
     if (!scenes) {
@@ -87,21 +87,21 @@ void EventsAndPromos::OnTextDownloaded(const std::string& text) {
     // As many groups as it takes and no empty one; a limit of 0 or less means a single group.
     _groupCount = _countLimitPerGroup <= 0 ? 1 : std::max(1, (n + _countLimitPerGroup - 1) / _countLimitPerGroup);
     parentIdx = 0;
-    if (!_eventsListView) {
+    if (!_eventsList) {
         Log::Warning("EventsAndPromos: the layout has no events list");
         return;
     }
-    _eventsListView->Show(&_events, ShownForGroup(0), parentIdx + 1 < _groupCount, this);
+    _eventsList->Show(&_events, ShownForGroup(0), parentIdx + 1 < _groupCount, this);
 }
 
 void EventsAndPromos::AddMoreEvents() {
     if (parentIdx + 1 >= _groupCount) return;  // the last group is already shown
     ++parentIdx;
-    if (_eventsListView) _eventsListView->Grow(ShownForGroup(parentIdx), parentIdx + 1 < _groupCount);
+    if (_eventsList) _eventsList->Grow(ShownForGroup(parentIdx), parentIdx + 1 < _groupCount);
 }
 
 void EventsAndPromos::ReleaseAllEvents() {
-    if (_eventsListView) _eventsListView->Clear();
+    if (_eventsList) _eventsList->Clear();
     _events.clear();
     _groupCount = 0;
     parentIdx = 0;
@@ -125,7 +125,7 @@ void EventsAndPromos::GoToEventsInfo() {
         LayoutRebuilder::MarkLayoutForRebuild(*_eventsContent);
     }
     if (_eventsInfo) Tween::ScaleTo(_eventsInfo.get(), {{"scale", Vector3(1, 1, 1)}, {"time", VIEW_SECONDS}, {"easetype", easeType}});
-    if (_eventsList) Tween::ScaleTo(_eventsList.get(), {{"scale", Vector3(0, 1, 1)}, {"time", VIEW_SECONDS}, {"easetype", easeType}});
+    if (_eventsList) Tween::ScaleTo(_eventsList->GetNode(), {{"scale", Vector3(0, 1, 1)}, {"time", VIEW_SECONDS}, {"easetype", easeType}});
     const bool link = _currentEvent.HasLink();
     if (_openArticleButton) {
         _openArticleButton->SetActive(link);
@@ -139,7 +139,7 @@ void EventsAndPromos::GoToEventsInfo() {
 void EventsAndPromos::GoToEventsList() {
     _inPage2 = false;
     if (_shareButton) _shareButton->SetActive(false);
-    if (_eventsList) Tween::ScaleTo(_eventsList.get(), {{"scale", Vector3(1, 1, 1)}, {"time", VIEW_SECONDS}, {"easetype", easeType}});
+    if (_eventsList) Tween::ScaleTo(_eventsList->GetNode(), {{"scale", Vector3(1, 1, 1)}, {"time", VIEW_SECONDS}, {"easetype", easeType}});
     if (_eventsInfo) Tween::ScaleTo(_eventsInfo.get(), {{"scale", Vector3(0, 1, 1)}, {"time", VIEW_SECONDS}, {"easetype", easeType}});
 }
 

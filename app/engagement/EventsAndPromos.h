@@ -43,7 +43,7 @@ public:
     int GroupCount() const { return _groupCount; }
     int ParentIdx() const { return parentIdx; }
     const std::vector<EventsItemInfo>& Events() const { return _events; }
-    EventsListView* List() const { return _eventsListView.get(); }
+    EventsListView* List() const { return _eventsList.get(); }
     const EventsItemInfo& CurrentEvent() const { return _currentEvent; }
 
     SpritePtr KeptPicture(const std::string& url) const;
@@ -59,9 +59,9 @@ private:
 
     std::string _url = DEFAULT_URL;  // layout
     int _countLimitPerGroup = 10;    // layout
-    Ref<EventsListView> _eventsListView;
     Ref<Node> _eventsItemTemplate, _moreEventsButtonTemplate;
-    Ref<Node> _eventsList, _eventsInfo;  // the two views
+    Ref<EventsListView> _eventsList;  // the list view
+    Ref<Node> _eventsInfo;            // the detail view
     Ref<Text> _title, _date, _description;
     Ref<Image> _image;
     SpritePtr _defaultSprite;
@@ -81,8 +81,8 @@ private:
     std::vector<std::string> _keptOrder;
 
     VELTO_COMPONENT(EventsAndPromos, Page,
-                    FIELDS(_url, _countLimitPerGroup, _eventsListView, _eventsItemTemplate, _moreEventsButtonTemplate,
-                           _eventsList, _eventsInfo, _title, _date, _description, _image, _defaultSprite,
+                    FIELDS(_url, _countLimitPerGroup, _eventsList, _eventsItemTemplate, _moreEventsButtonTemplate,
+                           _eventsInfo, _title, _date, _description, _image, _defaultSprite,
                            _eventsContent, _openArticleButton, _shareButton, _failureLine, easeType),
                     METHODS(GetEvents, ReleaseAllEvents, GoToEventsInfo, GoToEventsList, AddMoreEvents, OpenArticle,
                             ShareEvents));
