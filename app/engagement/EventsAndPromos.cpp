@@ -36,6 +36,12 @@ void EventsAndPromos::OnDisable() {
     _isLoading = false;
     ReleaseAllEvents();
     GoToEventsList();
+    // The next visit starts on the list at once, not half-way through the switch.
+    for (Node* view : {_eventsList ? _eventsList->GetNode() : nullptr, _eventsInfo.get()}) {
+        if (!view) continue;
+        Tween::Stop(view);
+        view->Transform().SetLocalScale(view == _eventsInfo.get() ? Vector3(0, 1, 1) : Vector3(1, 1, 1));
+    }
     if (_failureLine) _failureLine->Hide();
     _keptPictures.clear();
     _keptOrder.clear();

@@ -175,6 +175,25 @@ TEST_F(EventsPageTest, DetailsOpenAndShareTheEventsWebAddressOnly) {
     EXPECT_FALSE(Find("EventsInfo/Actions/OpenArticleButton")->ActiveSelf());
 }
 
+TEST_F(EventsPageTest, LeavingFromTheDetailsComesBackToTheListWithNoStaleRows) {
+    Http().Script(EVENTS_URL, {.body = EventsDocument(15)});
+    Open();
+    Show();
+    _page->AddMoreEvents();
+    ASSERT_NE(Row(1), nullptr);
+    Row(1)->OpenDetails();
+    Run(0.1);  // mid-switch
+    _node->SetActive(false);
+    EXPECT_FALSE(_page->InPage2());
+    EXPECT_EQ(List()->ItemsCount(), 0);
+    _node->SetActive(true);
+    EXPECT_FLOAT_EQ(Find("EventsList")->Transform().LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(Find("EventsInfo")->Transform().LocalScale().x, 0.0f);
+    Run(0.5);
+    EXPECT_EQ(List()->ShownEvents(), 10);  // the new visit starts at the first group again
+    EXPECT_EQ(_page->ParentIdx(), 0);
+}
+
 TEST_F(EventsPageTest, AnAnswerForAnEarlierVisitBuildsNothing) {
     Http().Script(EVENTS_URL, {.body = EventsDocument(15), .delaySeconds = 2});
     Open();
