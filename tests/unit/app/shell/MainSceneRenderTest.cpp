@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "app/AppTypes.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/PageManager.h"
 
@@ -21,6 +22,7 @@ protected:
         _renderer = Renderer::CreateHeadless(540, 960);
         ASSERT_TRUE(_renderer);
         UiSystem::Install(*_engine).SetRenderer(_renderer.get());
+        AppTypes::Register();  // the shipped scene holds components of every app folder
         _loader = SceneFileLoader::Install(*_engine, "assets");
         ASSERT_TRUE(AppSettings::LoadFile("assets/settings.json"));
         AppSettings::Set(AppSettings::BACKEND_BASE_URL, "http://backend.test/");

@@ -1,3 +1,4 @@
+#include "app/AppTypes.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/PageManager.h"
 
@@ -14,6 +15,7 @@ class MainSceneTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        AppTypes::Register();  // the shipped scene holds components of every app folder
         _loader = SceneFileLoader::Install(*_engine, "assets");
         ASSERT_TRUE(AppSettings::LoadFile("assets/settings.json"));
         AppSettings::Set(AppSettings::BACKEND_BASE_URL, "http://backend.test/");
