@@ -47,9 +47,10 @@ void FacebookLoginManager::FBLogin() {
                                        [self](FacebookLoginResult r) { if (self) self->AuthCallback(r); });
 }
 
-void FacebookLoginManager::AuthCallback(const FacebookLoginResult&) {
+void FacebookLoginManager::AuthCallback(const FacebookLoginResult& result) {
     Facebook* facebook = Platform::Find<Facebook>();
-    if (!facebook || !facebook->IsLoggedIn()) {
+    // A cancel after an earlier login leaves that session logged in; it must not sign anyone in.
+    if (result.outcome != FacebookLoginResult::Outcome::LoggedIn || !facebook || !facebook->IsLoggedIn()) {
         Log::Info("User cancelled login");
         return;
     }
