@@ -2,6 +2,7 @@
 
 #include "app/accounts/AccountsManager.h"
 #include "app/accounts/FacebookLoginManager.h"
+#include "app/shell/PageManager.h"
 #include "app/shell/SceneQueries.h"
 
 namespace velto {
@@ -18,7 +19,11 @@ void WithAccounts(Call call) {
 
 }  // namespace
 
-void AccountLinks::OpenSignIn() { WithAccounts([](AccountsManager& a) { a.DisplaySignInPage(true); }); }
+void AccountLinks::OpenSignIn() {
+    // From a prompt over the open menu: the overlay lies below the menu, so the menu goes first.
+    if (PageManager* navigator = PageManager::Instance(); navigator && navigator->IsMenuOpen()) navigator->OnTapMenu(false);
+    WithAccounts([](AccountsManager& a) { a.DisplaySignInPage(true); });
+}
 void AccountLinks::CloseSignIn() { WithAccounts([](AccountsManager& a) { a.DisplaySignInPage(false); }); }
 void AccountLinks::OpenSignUp() { WithAccounts([](AccountsManager& a) { a.DisplaySignUpPage(true); }); }
 void AccountLinks::CloseSignUp() { WithAccounts([](AccountsManager& a) { a.DisplaySignUpPage(false); }); }
@@ -29,6 +34,7 @@ void AccountLinks::OpenChangePassword() { WithAccounts([](AccountsManager& a) { 
 void AccountLinks::CloseChangePassword() { WithAccounts([](AccountsManager& a) { a.DisplayChangePasswordPage(false); }); }
 void AccountLinks::SignOut() { WithAccounts([](AccountsManager& a) { a.SignOut(); }); }
 void AccountLinks::AskToDeleteAccount() { WithAccounts([](AccountsManager& a) { a.ShowDeleteAccountPermissionPrompt(); }); }
+void AccountLinks::DeleteAccount() { WithAccounts([](AccountsManager& a) { a.DeleteAccount(); }); }
 void AccountLinks::AppleLogin() { WithAccounts([](AccountsManager& a) { a.AuthenticateWithApple(); }); }
 
 void AccountLinks::FacebookLogin() {

@@ -1,6 +1,6 @@
 #pragma once
-// The controls of the account overlays that open, close or start something elsewhere: an overlay's layout
-// cannot name objects outside its own file, so its buttons reach the account manager through this.
+// The controls of the account overlays and prompts that open, close or start something elsewhere: their
+// layouts cannot name objects outside their own files, so their buttons reach the account manager through this.
 
 #include "engine/core/Core.h"
 
@@ -19,13 +19,14 @@ public:
     void CloseChangePassword();
     void SignOut();
     void AskToDeleteAccount();
+    void DeleteAccount();
     void FacebookLogin();
     void AppleLogin();
 
 private:
     VELTO_COMPONENT(AccountLinks, Component,
                     METHODS(OpenSignIn, CloseSignIn, OpenSignUp, CloseSignUp, CloseAccountDetails, OpenForgotPassword,
-                            CloseForgotPassword, OpenChangePassword, CloseChangePassword, SignOut, AskToDeleteAccount,
+                            CloseForgotPassword, OpenChangePassword, CloseChangePassword, SignOut, AskToDeleteAccount, DeleteAccount,
                             FacebookLogin, AppleLogin));
 };
 

@@ -66,8 +66,15 @@ protected:
             {"name": "Menu", "rect": {"stretch": true}, "children": [
               {"name": "Entries", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.5]}},
               {"name": "ProfileName", "components": [{"type": "Text", "text": "LOGIN"}]}]},
-            {"prefab": "accounts/Accounts", "name": "Accounts", "overrides": {":AccountsManager": {
-              "profileName": "@Canvas/Menu/ProfileName:Text", "entries": "@Canvas/Menu/Entries"}}},
+            {"prefab": "accounts/Accounts", "name": "Accounts", "overrides": {
+              ":AccountsManager": {"profileName": "@Canvas/Menu/ProfileName:Text", "entries": "@Canvas/Menu/Entries",
+                "failedToCreateAccountPrompt": "@Canvas/AccountPrompts/FailedToCreateAccountPrompt",
+                "multiLoginPrompt": "@Canvas/AccountPrompts/MultiLoginPrompt",
+                "deleteAccountPermission": "@Canvas/AccountPrompts/DeleteAccountPermission",
+                "deleteAccountPrompt": "@Canvas/AccountPrompts/DeleteAccountPrompt",
+                "deleteAccountText": "@Canvas/AccountPrompts/DeleteAccountPrompt/Card/DeleteAccountText:Text"},
+              "SignInPage:SignInManager": {"loginSuccessfulPrompt": "@Canvas/AccountPrompts/LoginSuccessfulPrompt"}}},
+            {"prefab": "accounts/AccountPrompts", "name": "AccountPrompts"},
             {"name": "RaffleCheck", "components": [{"type": "RecordingEntryCheck"}]}]}]})");
     }
 
@@ -87,7 +94,10 @@ protected:
     Node* Find(const std::string& path) const {
         const Scene& scene = _engine->Scenes().ActiveScene();
         for (size_t i = 0; i < scene.RootCount(); ++i)
-            if (Node* root = scene.Root(i); root->Name() == "Canvas") return root->Find("Accounts/" + path);
+            if (Node* root = scene.Root(i); root->Name() == "Canvas") {
+                if (Node* node = root->Find("Accounts/" + path)) return node;
+                return root->Find("AccountPrompts/" + path);
+            }
         return nullptr;
     }
     template <class T>

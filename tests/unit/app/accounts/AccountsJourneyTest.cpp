@@ -199,7 +199,7 @@ TEST_F(AccountsJourney, SignUpChangePasswordSignInAndASessionEndedElsewhere) {
     ASSERT_TRUE(elsewhere->Ok());
     _accounts->GetCurrentAccountDetails();
     ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 0; }));
-    EXPECT_TRUE(Find("MultiLoginPrompt")->ActiveSelf());
+    EXPECT_TRUE(PageManager::Instance()->GetNode()->Parent()->Find("AccountPrompts/MultiLoginPrompt")->ActiveSelf());
     Run(0.2);
 
     for (const std::string& secret : {firstPassword, secondPassword, firstToken, secondToken, elsewhere->body})
