@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 
+#include "app/accounts/AccountsTypes.h"
 #include "app/engagement/PromoTypes.h"
 #include "app/league/LeagueTypes.h"
 #include "app/league/SeasonPageTypes.h"
@@ -16,6 +17,7 @@ void AppTypes::Register() {
     LeagueTypes::Register();
     SeasonPageTypes::Register();
     PromoTypes::Register();
+    AccountsTypes::Register();
 }
 
 }  // namespace velto

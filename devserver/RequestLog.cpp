@@ -1,6 +1,7 @@
 #include "devserver/RequestLog.h"
 
 #include <cstdio>
+#include <set>
 
 namespace velto::devserver {
 
@@ -29,12 +30,17 @@ bool IsMaskedKey(const std::string& key) {
 }
 
 std::string MaskedQuery(const std::multimap<std::string, std::string>& params) {
+    // A social account's user name is its provider id, which is also its password: a value that a masked
+    // key carries is masked wherever else it appears in the query.
+    std::set<std::string> secrets;
+    for (const auto& [key, value] : params)
+        if (IsMaskedKey(key) && !value.empty()) secrets.insert(value);
     std::string out;
     for (const auto& [key, value] : params) {
         if (!out.empty()) out += '&';
         out += Printable(key);
         out += '=';
-        out += IsMaskedKey(key) ? std::string("***") : Printable(value);
+        out += IsMaskedKey(key) || secrets.count(value) ? std::string("***") : Printable(value);
     }
     return out;
 }

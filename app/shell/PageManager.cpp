@@ -257,6 +257,7 @@ void PageManager::OnTapMenu(bool shouldReDisplay) {
     }
 
     _isMenuOpen = true;
+    UpdateMenuOverlay();  // the account block: "LOGIN" or the signed-in user's first name
     SetActive(_menuButton, false);
     SetActive(_overlayCover, true);
     if (_overlayMenu)

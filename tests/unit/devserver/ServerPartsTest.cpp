@@ -48,6 +48,10 @@ TEST(DevServerLog, MasksSecretsAndEscapesControlCharacters) {
               "GET /scripts/x.php?access_token=***&message=two\\x0Alines&new_password=***&old_password=***&password=***&token=***"
               "&uid=***&uname=ana 200 4ms");
     EXPECT_EQ(RequestLogLine("GET", "/a", {}, 404, 0), "GET /a 404 0ms");
+    // A Facebook user without an e-mail signs in with the provider id as user name and password.
+    EXPECT_EQ(RequestLogLine("GET", "/s", {{"uname", "10228374650192838"}, {"password", "10228374650192838"},
+                                           {"email", ""}, {"uid", ""}}, 200, 1),
+              "GET /s?email=&password=***&uid=***&uname=*** 200 1ms");
 }
 
 TEST(DevServerOverridePaths, SegmentsThatClimbOutAreCaught) {

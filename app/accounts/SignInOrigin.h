@@ -1,0 +1,9 @@
+#pragma once
+// Where a sign-in attempt came from. A refused social attempt may go on to create the account from the
+// provider's profile; a refused form attempt (or the sign-in that follows a sign-up) never does.
+
+namespace velto {
+
+enum class SignInOrigin { Form, Facebook, Apple };
+
+}  // namespace velto

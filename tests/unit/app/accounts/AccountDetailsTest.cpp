@@ -1,0 +1,180 @@
+// The profile record, the session check it doubles as, saving and deletion.
+#include "AccountsFixture.h"
+
+namespace velto::testing {
+namespace {
+
+class AccountDetails : public AccountsFixture {
+protected:
+    static std::string UpdateUrlPrefix() { return std::string(BASE) + "scripts/user_services/update_user.php?"; }
+    static std::string DeleteUrl(const std::string& user, const std::string& token) {
+        return std::string(BASE) + "scripts/user_services/delete_account.php?username=" + UrlEncode(user) +
+               "&token=" + UrlEncode(token);
+    }
+    AccountDetailsManager* Form() const { return Get<AccountDetailsManager>("AccountDetailsPage"); }
+    void OpenDetails() {
+        _accounts->DisplayAccountDetailsPage(true);
+        Run(0.3);
+    }
+    std::string LastUpdateUrl() const {
+        for (auto it = Http().Requests().rbegin(); it != Http().Requests().rend(); ++it)
+            if (it->rfind(UpdateUrlPrefix(), 0) == 0) return *it;
+        return {};
+    }
+};
+
+TEST_F(AccountDetails, TheProfileFillsTheRecordAndTheMenu) {
+    Load();
+    SignedIn("tok-1", Profile("jun.reyes", "Jün", 2));
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jün");
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._gender, 2);
+    EXPECT_EQ(MenuName(), "Jün");
+    _accounts->SignOut();
+    EXPECT_EQ(MenuName(), AccountsManager::LOGIN_TEXT);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "");
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._gender, 2);  // kept by a sign-out
+}
+
+TEST_F(AccountDetails, OnlyAnEmptyUserListMeansTheSessionEnded) {
+    const struct { const char* name; ScriptedHttp::Answer answer; bool signedOut; } cases[] = {
+        {"empty list", {.body = R"({"User":[]})"}, true},
+        {"no User key", {.body = R"({"error":"database busy"})"}, false},
+        {"HTML error page", {.body = "<html><body>502</body></html>"}, false},
+        {"cut-off JSON", {.body = R"({"User":[{"username":"jun)"}, false},
+        {"HTTP 500", {.status = 500}, false},
+        {"transport", {.error = "Couldn't connect to server"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        SignedIn("tok-1", Profile("jun.reyes", "Jun"));
+        Http().Script(DetailsUrl("tok-1"), c.answer);
+        _accounts->GetCurrentAccountDetails();
+        Run(0.2);
+        EXPECT_EQ(Util::GetAccountLogState(), c.signedOut ? 0 : 1);
+        EXPECT_EQ(Util::CurrentTokenId(), c.signedOut ? "" : "tok-1");
+        EXPECT_EQ(Shown("MultiLoginPrompt"), c.signedOut);
+        if (!c.signedOut) {
+            EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jun");  // the last record stays
+        }
+        Find("MultiLoginPrompt")->SetActive(false);
+    }
+}
+
+TEST_F(AccountDetails, AnAnswerAboutAnEarlierSessionIsDropped) {
+    Load();
+    SignedIn("tok-old");
+    Http().Script(DetailsUrl("tok-old"), {.body = R"({"User":[]})", .hold = true});
+    _accounts->GetCurrentAccountDetails();
+    Run(0.1);
+    Util::SetCurrentTokenId("tok-new");  // signed in again meanwhile
+    Http().Release(DetailsUrl("tok-old"));
+    Run(0.2);
+    EXPECT_EQ(Util::GetAccountLogState(), 1);
+    EXPECT_FALSE(Shown("MultiLoginPrompt"));
+}
+
+TEST_F(AccountDetails, ASaveSendsTheFieldsAndTheGenderBack) {
+    Load();
+    SignedIn("tok-1", Profile("jun.reyes", "Jun", 2));
+    OpenDetails();
+    Form()->SaveOrEditAccountDetails();
+    EXPECT_TRUE(Form()->InEditMode());
+    EXPECT_EQ(TextAt("AccountDetailsPage/SaveOrEditButton/SaveOrEditText"), "SAVE");
+    EXPECT_FALSE(Field("AccountDetailsPage/FNameField")->ReadOnly());
+    EXPECT_TRUE(Field("AccountDetailsPage/UsernameField")->ReadOnly());
+    Type("AccountDetailsPage/FNameField", "Jun & Co #1");
+    Http().HoldUnscripted(true);
+    Form()->SaveOrEditAccountDetails();
+    Run(0.1);
+    const std::string url = LastUpdateUrl();
+    EXPECT_EQ(url, UpdateUrlPrefix() + "token=tok-1&fname=" + UrlEncode("Jun & Co #1") +
+                       "&lname=Reyes&email=a%40example.com&uname=jun.reyes&mobile=0917&gender=2");
+    EXPECT_FALSE(Form()->InEditMode());
+    Http().Release(url, ScriptedHttp::Answer{.body = "Success"});
+    Run(0.2);
+    EXPECT_EQ(TextAt("AccountDetailsPage/Response"), AccountDetailsManager::SAVED);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jun & Co #1");
+    EXPECT_EQ(MenuName(), "Jun & Co #1");
+}
+
+TEST_F(AccountDetails, ARefusedOrFailedSaveSaysSoAndPutsTheRecordBack) {
+    const struct { const char* name; ScriptedHttp::Answer answer; const char* message; } cases[] = {
+        {"worded refusal", {.body = "Invalid session. Please sign in again."}, "Invalid session. Please sign in again."},
+        {"other refusal", {.body = "Username is already taken."}, AccountDetailsManager::SAVE_FAILED},
+        {"empty", {.body = ""}, AccountDetailsManager::SAVE_FAILED},
+        {"Unsuccessful", {.body = "Unsuccessful"}, AccountDetailsManager::SAVE_FAILED},
+        {"HTML page naming Invalid", {.body = "<html>Invalid request</html>"}, AccountDetailsManager::SAVE_FAILED},
+        {"transport", {.error = "Couldn't connect to server"}, AccountDetailsManager::SAVE_FAILED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        SignedIn("tok-1", Profile("jun.reyes", "Jun"));
+        OpenDetails();
+        Form()->SaveOrEditAccountDetails();
+        Type("AccountDetailsPage/FNameField", "Changed");
+        Http().HoldUnscripted(true);
+        Form()->SaveOrEditAccountDetails();
+        Run(0.1);
+        Http().Release(LastUpdateUrl(), c.answer);
+        Run(0.2);
+        EXPECT_EQ(TextAt("AccountDetailsPage/Response"), c.message);
+        EXPECT_EQ(Field("AccountDetailsPage/FNameField")->GetText(), "Jun");
+        EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jun");
+        EXPECT_EQ(Util::CurrentTokenId(), "tok-1");  // a failed save leaves the session
+        Http().HoldUnscripted(false);
+    }
+}
+
+TEST_F(AccountDetails, EditingRulesBeforeAnySaveIsSent) {
+    Load();
+    SignedIn("tok-1", Profile("jun", "Jun"));  // a user name of 3 letters
+    OpenDetails();
+    Form()->SaveOrEditAccountDetails();
+    Form()->SaveOrEditAccountDetails();  // nothing changed: back to viewing, nothing sent
+    EXPECT_FALSE(Form()->InEditMode());
+    EXPECT_EQ(RequestsStartingWith(UpdateUrlPrefix()), 0u);
+
+    Form()->SaveOrEditAccountDetails();
+    Type("AccountDetailsPage/MobileField", "");
+    Form()->SaveOrEditAccountDetails();
+    EXPECT_EQ(TextAt("AccountDetailsPage/Response"), AccountDetailsManager::INCOMPLETE);
+    EXPECT_TRUE(Form()->InEditMode());
+
+    Type("AccountDetailsPage/MobileField", "0918");
+    Form()->SaveOrEditAccountDetails();  // the short user name was not changed, so it does not block the save
+    Run(0.1);
+    EXPECT_EQ(RequestsStartingWith(UpdateUrlPrefix()), 1u);
+}
+
+TEST_F(AccountDetails, OnlyARealDeletionAnswerSignsOut) {
+    const struct { const char* name; ScriptedHttp::Answer answer; bool deleted; } cases[] = {
+        {"1", {.body = "1"}, true},
+        {"0", {.body = "0"}, false},
+        {"empty", {.body = ""}, false},
+        {"HTML page served with 200", {.body = "<!DOCTYPE html><html></html>"}, false},
+        {"HTTP 500", {.status = 500}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        SignedIn("tok-1", Profile("jun.reyes", "Jun"));
+        OpenDetails();
+        Press("AccountDetailsPage/DeleteAccountButton");
+        ASSERT_TRUE(Shown("DeleteAccountPermission"));
+        Http().Script(DeleteUrl("jun.reyes", "tok-1"), c.answer);
+        Press("DeleteAccountPermission/Card/ConfirmButton");
+        Run(0.3);
+        EXPECT_FALSE(Shown("DeleteAccountPermission"));
+        EXPECT_TRUE(Shown("DeleteAccountPrompt"));
+        EXPECT_EQ(TextAt("DeleteAccountPrompt/Card/DeleteAccountText"),
+                  c.deleted ? AccountsManager::DELETION_DONE : AccountsManager::DELETION_FAILED);
+        EXPECT_EQ(Util::GetAccountLogState(), c.deleted ? 0 : 1);
+        EXPECT_EQ(_accounts->IsAccountDetailsPageOpen(), !c.deleted);
+        Find("DeleteAccountPrompt")->SetActive(false);
+    }
+}
+
+}  // namespace
+}  // namespace velto::testing
