@@ -1,5 +1,7 @@
 #include "app/engagement/ScanHistoryPage.h"
 
+#include "app/engagement/BallAnimationController.h"
+#include "app/engagement/ConfettiParticleSystemExampleScript.h"
 #include "app/net/UrlEncode.h"
 #include "app/net/VeltoWebRequest.h"
 #include "app/platform/Util.h"
@@ -104,8 +106,10 @@ void ScanHistoryPage::HideDescription() {
 }
 
 void ScanHistoryPage::Celebrate() {
-    if (_ballAnimation) _ballAnimation->StartAnimation();
-    if (_confetti) _confetti->PlayAllParticleSystems();
+    if (!_raffleCelebration) return;
+    if (auto* balls = _raffleCelebration->GetComponent<BallAnimationController>()) balls->StartAnimation();
+    if (auto* confetti = _raffleCelebration->GetComponent<ConfettiParticleSystemExampleScript>())
+        confetti->PlayAllParticleSystems();
 }
 
 void ScanHistoryPage::ReleaseAllItems() {

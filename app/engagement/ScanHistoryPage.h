@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/engagement/BallAnimationController.h"
-#include "app/engagement/ConfettiParticleSystemExampleScript.h"
 #include "app/engagement/RaffleEntryInfo.h"
 #include "app/engagement/ScanHistoryItem.h"
 #include "app/ui/FailureLine.h"
@@ -46,8 +44,7 @@ private:
     Ref<Node> _emptyLine;                // layout: "no entries yet", over the list
     Ref<FailureLine> _failureLine;       // layout
     Ref<Node> _loadingIndicator;         // layout: on while the list is on its way
-    Ref<BallAnimationController> _ballAnimation;          // layout, optional
-    Ref<ConfettiParticleSystemExampleScript> _confetti;   // layout, optional
+    Ref<Node> _raffleCelebration;        // layout, optional: the balls and the confetti a won entry sets off
     float _elementSizeByScreenHeight = 15;
 
     std::vector<Ref<ScanHistoryItem>> _items;
@@ -55,7 +52,7 @@ private:
 
     VELTO_COMPONENT(ScanHistoryPage, Component,
                     FIELDS(_checkEntryUrl, _scanHistoryItemTemplate, _gObjectParent, _descriptionPage,
-                           _descriptionTitle, _descriptionText, _emptyLine, _failureLine, _loadingIndicator, _ballAnimation, _confetti,
+                           _descriptionTitle, _descriptionText, _emptyLine, _failureLine, _loadingIndicator, _raffleCelebration,
                            _elementSizeByScreenHeight),
                     METHODS(LoadHistory, HideDescription, ReleaseAllItems));
 };

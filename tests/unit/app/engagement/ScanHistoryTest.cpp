@@ -33,9 +33,7 @@ protected:
         AppSettings::Set("RaffleEntriesUrl", "${BackendBaseUrl}scripts/user_services/raffle_entries.php?");
         Util::SetCurrentTokenId("aa11bb22cc33dd44ee55ff6677889900");
         WriteScene("History", "", R"({"prefab": "engagement/ScanHistory", "name": "ScanHistory",
-              "overrides": {":ScanHistoryPage": {
-                "ballAnimation": "@Canvas/RaffleCelebration:BallAnimationController",
-                "confetti": "@Canvas/RaffleCelebration:ConfettiParticleSystemExampleScript"}}},
+              "overrides": {":ScanHistoryPage": {"raffleCelebration": "@Canvas/RaffleCelebration"}}},
             {"prefab": "engagement/RaffleCelebration", "name": "RaffleCelebration"})");
         LoadScene("History");
         _history = Canvas()->Find("ScanHistory");
