@@ -160,19 +160,19 @@ Routine NotificationManager::_CheckEntry(std::string raffleId) {
         co_return;
     }
     Util::SetPendingCheckEntry(0, "");
-    ShowEntries(raffleId, document);
-}
 
-void NotificationManager::ShowEntries(const std::string& raffleId, const JsonNode& document) {
-    AppSceneManager* scenes = AppSceneManager::Instance();
-    if (!scenes) return;
-    for (const RaffleEntryInfo& entry : RaffleEntryInfo::ListFromDocument(document)) {
+    const std::vector<RaffleEntryInfo> entries = RaffleEntryInfo::ListFromDocument(document);
+    for (const RaffleEntryInfo& entry : entries) {
         if (entry._raffleId != raffleId) continue;
+        AppSceneManager* scenes = AppSceneManager::Instance();
+        if (!scenes) co_return;
         if (entry.IsOngoing()) {
             scenes->DisplayRafflePrompt(entry._message, false);
         } else if (entry._isWinner) {
             scenes->DisplayRafflePrompt(WINNER_TEXT + raffleId, true);
-            scenes->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
+            // The capture is of the last drawn frame: let the prompt be drawn first.
+            co_await NextFrame{};
+            if (AppSceneManager* now = AppSceneManager::Instance()) now->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
         } else {
             scenes->DisplayRafflePrompt(LOSER_TEXT, false);
         }

@@ -56,7 +56,6 @@ protected:
 private:
     void OnDependenciesChecked(PushDependencyStatus status);
     Routine _CheckEntry(std::string raffleId);
-    void ShowEntries(const std::string& raffleId, const JsonNode& document);
 
     static inline NotificationManager* _instance = nullptr;
 

@@ -6,6 +6,7 @@
 #include "app/engagement/InAppNotificationItem.h"
 #include "app/engagement/Notifications.h"
 #include "engine/platform/TestBrowser.h"
+#include "engine/ui/Image.h"
 #include "tests/unit/app/engagement/RaffleTestBase.h"
 
 namespace velto::testing {
@@ -124,8 +125,8 @@ protected:
         auto browser = std::make_unique<TestBrowser>();
         _browser = browser.get();
         Platform::Provide<Browser>(std::move(browser));
-        WriteScene("Card", "", R"({"name": "Holder", "children": [{"name": "Card", "components": [
-            {"type": "InAppNotificationItem"}]}]})");
+        WriteScene("Card", "", R"({"name": "Holder", "children": [
+            {"prefab": "engagement/InAppNotificationItem", "name": "Card"}]})");
         LoadScene("Card");
         _card = Canvas()->Find("Holder/Card")->GetComponent<InAppNotificationItem>();
         ASSERT_NE(_card, nullptr);
@@ -133,6 +134,19 @@ protected:
     TestBrowser* _browser = nullptr;
     InAppNotificationItem* _card = nullptr;
 };
+
+TEST_F(InboxCardTest, TheCardOpensFilledAndItsPictureStaysWhenTheDownloadFails) {
+    Step(0.3);
+    EXPECT_FLOAT_EQ(_card->GetNode()->Transform().LocalScale().x, 1);
+    const SpritePtr placeholder = _card->GetNode()->Find("Image")->GetComponent<Image>()->GetSprite();
+    _card->SetInfo({._itemId = 4, ._title = "Finals watch party", ._content = "Doors open at 6 PM",
+                    ._imageURL = "https://league.test/missing.jpg"});
+    Step(0.3);
+    EXPECT_EQ(_card->GetNode()->Find("Title")->GetComponent<Text>()->GetText(), "Finals watch party");
+    EXPECT_EQ(_card->GetNode()->Find("Content")->GetComponent<Text>()->GetText(), "Doors open at 6 PM");
+    EXPECT_EQ(_card->GetNode()->Find("Image")->GetComponent<Image>()->GetSprite(), placeholder);
+    EXPECT_EQ(TestPlatform::Http().Requests().back(), "https://league.test/missing.jpg");
+}
 
 TEST_F(InboxCardTest, OnlyAWebLinkOpens) {
     const struct {
