@@ -2,6 +2,7 @@
 
 #include "app/accounts/AccountsTypes.h"
 #include "app/engagement/PromoTypes.h"
+#include "app/engagement/RaffleTypes.h"
 #include "app/league/LeagueTypes.h"
 #include "app/league/SeasonPageTypes.h"
 #include "app/shell/ShellTypes.h"
@@ -18,6 +19,7 @@ void AppTypes::Register() {
     SeasonPageTypes::Register();
     PromoTypes::Register();
     AccountsTypes::Register();
+    RaffleTypes::Register();
 }
 
 }  // namespace velto

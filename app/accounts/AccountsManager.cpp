@@ -147,6 +147,7 @@ void AccountsManager::SignOut() {
     const int gender = _currentAccountDetailsInfo._gender;
     _currentAccountDetailsInfo = AccountDetailsInfo{};
     _currentAccountDetailsInfo._gender = gender;
+    _detailsToken.clear();
     SendIgnoringAnswer(AppSettings::Expand(_logoutUrl) + "token=" + UrlEncode(token));
     if (auto* facebook = Platform::Find<Facebook>()) facebook->LogOut();
 }
@@ -219,11 +220,17 @@ void AccountsManager::OnAccountDetailsDownloaded(const std::string& text) {
 
 void AccountsManager::SetCurrentAccountDetailsInfo(const AccountDetailsInfo& info) {
     _currentAccountDetailsInfo = info;
+    _detailsToken = Util::CurrentTokenId();
     ShowProfileName(info._fName);
 }
 
 void AccountsManager::ShowProfileName(const std::string& firstName) {
     if (_profileName && Util::GetAccountLogState() != 0) _profileName->SetText(firstName);
+}
+
+bool AccountsManager::AccountDetailsLoaded() const {
+    // A record loaded for an earlier session says nothing about this one.
+    return Util::GetAccountLogState() != 0 && !_detailsToken.empty() && _detailsToken == Util::CurrentTokenId();
 }
 
 // ---- deletion ------------------------------------------------------------------------------------------------

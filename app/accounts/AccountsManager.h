@@ -21,7 +21,7 @@ class SignInManager;
 class SignUpManager;
 class ChangePasswordManager;
 
-class AccountsManager final : public Component, public AccountHooks {
+class AccountsManager final : public Component, public AccountHooks, public AccountDetailsHooks {
 public:
     static constexpr const char* INVALID_CREDENTIALS = "Invalid Username or Password.\nPlease try again.";
     static constexpr const char* LOGIN_TEXT = "LOGIN";
@@ -69,6 +69,13 @@ public:
     // ---- Profile
     void GetCurrentAccountDetails() override;
     const AccountDetailsInfo& CurrentAccountDetailsInfo() const { return _currentAccountDetailsInfo; }
+
+    // What the scanner entry reads of the profile.
+    bool AccountDetailsLoaded() const override;
+    std::string AccountFirstName() const override { return _currentAccountDetailsInfo._fName; }
+    std::string AccountLastName() const override { return _currentAccountDetailsInfo._lName; }
+    std::string AccountMobile() const override { return _currentAccountDetailsInfo._mobile; }
+    void SetShouldDisplayLoginPrompt(bool state) override { _shouldDisplayLoginPrompt = state; }
     void SetCurrentAccountDetailsInfo(const AccountDetailsInfo& info);
     void ShowProfileName(const std::string& firstName);
 
@@ -131,6 +138,7 @@ private:
     bool _isChangePasswordPageOpen = false;
     bool _isDeleting = false;
     AccountDetailsInfo _currentAccountDetailsInfo;
+    std::string _detailsToken;  // the session the record was loaded for
 
     VELTO_COMPONENT(AccountsManager, Component,
                     FIELDS(_signInPage, _signUpPage, _accountDetailsPage, _forgotPasswordPage, _changePasswordPage,

@@ -78,6 +78,20 @@ public:
     virtual void GetCurrentAccountDetails() = 0;
 };
 
+// The signed-in user's profile record, as the account overlays keep it: what the scanner entry checks before
+// it lets a user take part in a raffle.
+class AccountDetailsHooks {
+public:
+    virtual ~AccountDetailsHooks() = default;
+    // A profile answer was applied since the last sign-in or sign-out (the record is not merely still empty).
+    virtual bool AccountDetailsLoaded() const = 0;
+    virtual std::string AccountFirstName() const = 0;
+    virtual std::string AccountLastName() const = 0;
+    virtual std::string AccountMobile() const = 0;
+    // The process-wide flag that makes the next sign-in show its success prompt.
+    virtual void SetShouldDisplayLoginPrompt(bool state) = 0;
+};
+
 // The live-game check, run at start-up and every 60 seconds.
 class LiveGameHooks {
 public:

@@ -1,6 +1,8 @@
 # Plays one flow from an empty output folder. With EXPECT_FAILURE the run must exit 1, print the message the
 # flow's first line gives ("# expect: REGEX") and leave failure.png and failure.json behind.
 # A comment line "# velto: ARGS" adds command-line arguments (another scene, say).
+# The app asks for the notification permission at its first start; a flow of the app finds it granted unless
+# its own arguments preset the answer (the platform demo scenes ask as they are).
 file(REMOVE_RECURSE "${OUT}")
 file(STRINGS "${FLOW}" arg_lines REGEX "^# velto: ")
 set(extra_args)
@@ -9,6 +11,9 @@ foreach(line ${arg_lines})
   separate_arguments(line_args UNIX_COMMAND "${line}")
   list(APPEND extra_args ${line_args})
 endforeach()
+if(NOT extra_args MATCHES "Permission\\." AND NOT extra_args MATCHES "--scene")
+  list(PREPEND extra_args --set Permission.POST_NOTIFICATIONS=granted)
+endif()
 execute_process(COMMAND "${VELTO}" --headless --flow "${FLOW}" --out "${OUT}" ${extra_args}
                 RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_VARIABLE output)
 message("${output}${errors}")

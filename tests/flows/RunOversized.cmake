@@ -18,6 +18,7 @@ message("oversized playoff document: ${bytes} bytes")
 
 execute_process(COMMAND sh -c "ulimit -v ${LIMIT_KB} && exec \"$0\" \"$@\"" "${VELTO}" --headless --flow "${FLOW}"
                         --out "${OUT}/run" --backend-override "${OUT}/override"
+                        --set Permission.POST_NOTIFICATIONS=granted
                 RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_VARIABLE output)
 string(REGEX REPLACE "(^|\n)I devserver: [^\n]*" "" errors "${errors}")
 message("${output}${errors}")

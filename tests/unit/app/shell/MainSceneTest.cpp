@@ -1,4 +1,5 @@
 #include "app/AppTypes.h"
+#include "app/platform/Util.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/PageManager.h"
 
@@ -54,6 +55,8 @@ TEST_F(MainSceneTest, MenuEntriesSwitchPagesAndTheScannerRoundTripStartsAFreshNa
     EXPECT_EQ(first->CurrentPage(), 2);
     EXPECT_EQ(first->PageHistory(), (std::vector<int>{0, 2}));
 
+    // The scanner takes signed-in users only.
+    Util::SetAccountLogState(1);
     Find("Canvas/OverlayMenu/Entries/Scanner")->GetComponent<Button>()->Press();
     Run(2.2);
     EXPECT_EQ(PageManager::Instance(), nullptr);

@@ -1,0 +1,182 @@
+#include "app/engagement/NotificationManager.h"
+
+#include "app/engagement/RaffleEntryInfo.h"
+#include "app/net/UrlEncode.h"
+#include "app/net/VeltoWebRequest.h"
+#include "app/platform/Util.h"
+#include "app/shell/AppSceneManager.h"
+#include "app/shell/AppSettings.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/Permissions.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/UrlPolicy.h"
+#include "engine/platform/Utf8.h"
+
+namespace velto {
+
+void NotificationManager::Awake() {
+    if (_instance && _instance != this) {
+        Destroy(GetNode());
+        return;
+    }
+    _instance = this;
+    DontDestroyOnLoad(GetNode());
+}
+
+void NotificationManager::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+// ---- push set-up -----------------------------------------------------------------------------------------------
+
+void NotificationManager::Start() {
+    if (_instance != this) return;
+    auto* push = Platform::Find<Push>();
+    if (!push) {
+        Log::Warning("NotificationManager: no push client on this platform");
+        return;
+    }
+    Ref<NotificationManager> self = this;
+    push->CheckAndFixDependencies([self](PushDependencyStatus status) {
+        if (self) self->OnDependenciesChecked(status);
+    });
+}
+
+void NotificationManager::OnDependenciesChecked(PushDependencyStatus status) {
+    Push& push = Platform::Push();
+    Ref<NotificationManager> self = this;
+    _tokenListener = push.OnTokenReceived([self](const std::string& token) {
+        if (self) self->OnTokenReceived(token);
+    });
+    // Messages that arrive while the app is in front are shown in the app's own prompt.
+    _messageListener = push.OnMessageReceived([self](const PushMessage& message) {
+        if (self) self->OnMessageReceived(message);
+    });
+    RequestAndroidPermission();
+
+    if (status != PushDependencyStatus::Available) {
+        Log::Warning(std::string("Could not resolve all Firebase dependencies: ") + PushDependencyStatusName(status));
+        return;
+    }
+    Log::Info("Firebase: ALL GOOD!");
+    _app = push.DefaultApp();
+    _hasApp = true;
+}
+
+void NotificationManager::RequestAndroidPermission() {
+    auto* permissions = Platform::Find<Permissions>();
+    if (!permissions) return;
+    if (permissions->HasUserAuthorized(Permissions::POST_NOTIFICATIONS)) {
+        Log::Info("permission granted!!");
+        return;
+    }
+    Ref<NotificationManager> self = this;
+    permissions->Request(Permissions::POST_NOTIFICATIONS,
+                         {.granted = [self](const std::string& p) { if (self) self->PermissionCallbacks_PermissionGranted(p); },
+                          .denied = [self](const std::string& p) { if (self) self->PermissionCallbacks_PermissionDenied(p); },
+                          .deniedAndDontAskAgain = [self](const std::string& p) {
+                              if (self) self->PermissionCallbacks_PermissionDeniedAndDontAskAgain(p);
+                          }});
+}
+
+void NotificationManager::PermissionCallbacks_PermissionGranted(const std::string& permissionName) {
+    Log::Info(permissionName + " PermissionCallbacks_PermissionGranted");
+}
+
+void NotificationManager::PermissionCallbacks_PermissionDenied(const std::string& permissionName) {
+    Log::Info(permissionName + " PermissionCallbacks_PermissionDenied");
+}
+
+void NotificationManager::PermissionCallbacks_PermissionDeniedAndDontAskAgain(const std::string& permissionName) {
+    Log::Info(permissionName + " PermissionDeniedAndDontAskAgain");
+}
+
+void NotificationManager::OnTokenReceived(const std::string&) {
+    if (_isTestBuild) SubscribeToTopic(TOPIC_INTERNAL);
+    SubscribeToTopic(TOPIC_ALL);
+    SubscribeToTopic(TOPIC_PLATFORM);
+    Log::Info("Token Received: ");  // the token itself stays out of the log
+}
+
+void NotificationManager::SubscribeToTopic(const std::string& topicName) {
+    auto* push = Platform::Find<Push>();
+    if (!push) return;
+    push->SubscribeAsync(topicName).Then([topicName](const PushResult& result) {
+        if (!result.Ok()) Log::Warning("Push: subscribing to " + topicName + " failed: " + result.error);
+    });
+}
+
+// ---- foreground messages -------------------------------------------------------------------------------------
+
+std::string NotificationManager::ImageUrlOf(const PushMessage& message) {
+    std::string imageUrl;
+    for (const auto& [key, value] : message.data)
+        if (key.find("image_url") != std::string::npos) imageUrl = value;
+    return imageUrl;
+}
+
+void NotificationManager::OnMessageReceived(const PushMessage& message) {
+    if (_messageReceived) return;  // a message prompt is open; closing the prompts clears this
+    Log::Info("Notification Message Received!");
+
+    const std::string title = message.notification ? message.notification->title : std::string();
+    const std::string body = message.notification ? message.notification->body : std::string();
+    std::string imageUrl = ImageUrlOf(message);
+    if (!imageUrl.empty() && !UrlPolicy::IsRemote(imageUrl)) {
+        Log::Info("Push: the message's image is not a web address; shown without it");
+        imageUrl.clear();
+    }
+    // A data message carries nothing a person could read.
+    if (title.empty() && body.empty() && imageUrl.empty()) return;
+
+    AppSceneManager* scenes = AppSceneManager::Instance();
+    if (!scenes) return;
+    scenes->DisplayPrompt(std::string(Utf8::Prefix(title, MAX_TITLE_BYTES)),
+                          std::string(Utf8::Prefix(body, MAX_BODY_BYTES)), imageUrl, false, false);
+    // Only a prompt that is on show holds later messages back: its closing clears the flag.
+    _messageReceived = true;
+}
+
+// ---- raffle entry check --------------------------------------------------------------------------------------
+
+void NotificationManager::CheckEntry(const std::string& raffleId) {
+    if (!IsActiveAndEnabled()) {
+        Log::Warning("NotificationManager: inactive; the pending entry check waits for the next sign-in");
+        return;
+    }
+    StartRoutine(_CheckEntry(raffleId), "_CheckEntry");
+}
+
+Routine NotificationManager::_CheckEntry(std::string raffleId) {
+    co_await WaitForSeconds{ENTRY_CHECK_DELAY};
+    const std::string url = AppSettings::Expand(_checkEntryUrl) + "token=" + UrlEncode(Util::CurrentTokenId());
+    const HttpResponse response = co_await Platform::Http().GetText(url);
+    const JsonNode document = response.Ok() ? Json::Parse(response.body) : JsonNode();
+    if (!document) {
+        // The pending check stays, so the next sign-in asks again.
+        Log::Info("Raffle: the entry check got no entry list; it stays pending");
+        if (AppSceneManager* scenes = AppSceneManager::Instance()) scenes->DisplayRafflePrompt(NO_CONNECTION_TEXT, false);
+        co_return;
+    }
+    Util::SetPendingCheckEntry(0, "");
+
+    const std::vector<RaffleEntryInfo> entries = RaffleEntryInfo::ListFromDocument(document);
+    for (const RaffleEntryInfo& entry : entries) {
+        if (entry._raffleId != raffleId) continue;
+        AppSceneManager* scenes = AppSceneManager::Instance();
+        if (!scenes) co_return;
+        if (entry.IsOngoing()) {
+            scenes->DisplayRafflePrompt(entry._message, false);
+        } else if (entry._isWinner) {
+            scenes->DisplayRafflePrompt(WINNER_TEXT + raffleId, true);
+            // The capture is of the last drawn frame: let the prompt be drawn first.
+            co_await NextFrame{};
+            if (AppSceneManager* now = AppSceneManager::Instance()) now->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
+        } else {
+            scenes->DisplayRafflePrompt(LOSER_TEXT, false);
+        }
+    }
+}
+
+}  // namespace velto
