@@ -75,7 +75,7 @@ public:
     std::string AccountFirstName() const override { return _currentAccountDetailsInfo._fName; }
     std::string AccountLastName() const override { return _currentAccountDetailsInfo._lName; }
     std::string AccountMobile() const override { return _currentAccountDetailsInfo._mobile; }
-    void SetShouldDisplayLoginPrompt(bool state) override { _shouldDisplayLoginPrompt = state; }
+    void ShowLoginPromptOnNextSignIn(bool state) override { _shouldDisplayLoginPrompt = state; }
     void SetCurrentAccountDetailsInfo(const AccountDetailsInfo& info);
     void ShowProfileName(const std::string& firstName);
 

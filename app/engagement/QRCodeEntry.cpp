@@ -74,7 +74,7 @@ void QRCodeEntry::DecideWithDetails() {
             if (auto* accounts = FindInScene<AccountHooks>()) accounts->DisplayAccountDetailsPage(true);
             return;
         }
-        details->SetShouldDisplayLoginPrompt(false);
+        details->ShowLoginPromptOnNextSignIn(false);
     }
     if (AppSceneManager* scenes = AppSceneManager::Instance())
         scenes->LoadScene(SCANNER_SCENE);

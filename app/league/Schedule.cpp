@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kMonthNames[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                        "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-constexpr const char* kFetch = "ScheduleFetch";
+constexpr const char* kScheduleFetch = "ScheduleFetch";
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void Schedule::GetDatesByMonth() {
         ReleaseMonthButtons();
         return;
     }
-    StartRoutine(_GetDates(AppSettings::Expand(_datesURL) + MonthParameter(_currentMonthIdx), request), kFetch);
+    StartRoutine(_GetDates(AppSettings::Expand(_datesURL) + MonthParameter(_currentMonthIdx), request), kScheduleFetch);
 }
 
 void Schedule::GetSchedulesByMonth() {
@@ -128,7 +128,7 @@ void Schedule::GetSchedulesByMonth() {
         return;
     }
     StartRoutine(_GetSchedules(AppSettings::Expand(_schedulesURL) + MonthParameter(_currentMonthIdx), request),
-                 kFetch);
+                 kScheduleFetch);
 }
 
 Routine Schedule::_GetDates(std::string url, unsigned request) {

@@ -16,7 +16,7 @@ namespace velto {
 
 namespace {
 
-constexpr const char* kFetch = "LeadersFetch";
+constexpr const char* kLeadersFetch = "LeadersFetch";
 
 bool IsPercentage(StatLeaders::StatType type) {
     using T = StatLeaders::StatType;
@@ -167,7 +167,7 @@ void StatLeaders::GetStatLeadersByType(StatType statType) {
     const unsigned request = ++_request;  // an earlier tab's reply no longer counts
     if (_failureLine) _failureLine->Hide();
     if (!VeltoWebRequest::Instance() || !IsActiveAndEnabled()) return;
-    StartRoutine(_Fetch(AppSettings::Expand(_urlToUse) + std::string(EnumName(statType)), request), kFetch);
+    StartRoutine(_Fetch(AppSettings::Expand(_urlToUse) + std::string(EnumName(statType)), request), kLeadersFetch);
 }
 
 void StatLeaders::GetCurrentStatLeaders() { GetStatLeadersByType(_currentStatType); }

@@ -89,7 +89,7 @@ public:
     virtual std::string AccountLastName() const = 0;
     virtual std::string AccountMobile() const = 0;
     // The process-wide flag that makes the next sign-in show its success prompt.
-    virtual void SetShouldDisplayLoginPrompt(bool state) = 0;
+    virtual void ShowLoginPromptOnNextSignIn(bool state) = 0;
 };
 
 // The live-game check, run at start-up and every 60 seconds.

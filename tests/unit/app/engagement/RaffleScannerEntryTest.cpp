@@ -41,7 +41,7 @@ public:
     std::string AccountFirstName() const override { return firstName; }
     std::string AccountLastName() const override { return lastName; }
     std::string AccountMobile() const override { return mobile; }
-    void SetShouldDisplayLoginPrompt(bool state) override { loginPromptCleared += state ? 0 : 1; }
+    void ShowLoginPromptOnNextSignIn(bool state) override { loginPromptCleared += state ? 0 : 1; }
 
     VELTO_COMPONENT(FakeAccounts, Component);
 };

@@ -1,6 +1,7 @@
 #include "app/AppTypes.h"
 #include "app/platform/Util.h"
 #include "app/shell/AppSceneManager.h"
+#include "app/shell/AppSettings.h"
 #include "app/shell/PageManager.h"
 
 #include "ShellFixture.h"
@@ -55,8 +56,11 @@ TEST_F(MainSceneTest, MenuEntriesSwitchPagesAndTheScannerRoundTripStartsAFreshNa
     EXPECT_EQ(first->CurrentPage(), 2);
     EXPECT_EQ(first->PageHistory(), (std::vector<int>{0, 2}));
 
-    // The scanner takes signed-in users only.
+    // The scanner takes signed-in users with a whole profile only.
+    Util::SetCurrentTokenId("flowtoken");
     Util::SetAccountLogState(1);
+    Http().Script(AppSettings::Expand("${AccountDetailsUrl}") + "token=flowtoken",
+                  {R"({"User":[{"username":"u","firstname":"Rita","lastname":"Reyes","mobile":"0917","gender":2}]})"});
     Find("Canvas/OverlayMenu/Entries/Scanner")->GetComponent<Button>()->Press();
     Run(2.2);
     EXPECT_EQ(PageManager::Instance(), nullptr);
