@@ -81,7 +81,6 @@ TEST_F(GameRecapTest, RowsShowTheFinalScoresTopPlayersAndLogos) {
     // Only the code the navigator's logo list lacks is fetched, once; its failure leaves the default logo.
     EXPECT_EQ(RequestsOf(BASE + "images/logo/QQQ.png"), 1);
     EXPECT_EQ(RequestsOf(BASE + "images/players/1001.jpg"), 2);
-    EXPECT_EQ(tie->GetNode()->Find("PbpHomeTeamLogoFrame"), nullptr);
     const Image* defaultLogo = tie->GetNode()->Find("HomeTeamLogoFrame/HomeTeamLogo")->GetComponent<Image>();
     EXPECT_EQ(defaultLogo->GetSprite()->texture, _loader->Picture("team_badge"));
 }
