@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kLatestNewsPage = "Latest News";
 constexpr const char* kPlayByPlayPage = "Play By Play";
 
-bool CurrentPageIsNamed(const char* name) {
+bool IsCurrentLivePage(const char* name) {
     const PageManager* pages = PageManager::Instance();
     const Page* page = pages ? pages->CurrentPageObject() : nullptr;
     return page && page->Name() == name;
@@ -83,8 +83,8 @@ void LiveGameManager::Evaluate(const std::string& text) {
     }
 
     _playByPlayGameURL = link;
-    StartRoutine(_SetPBPTeamLogo(JsonValue::Text(games[0]["homeLogo"]), false), "_SetPBPTeamLogo");
-    StartRoutine(_SetPBPTeamLogo(JsonValue::Text(games[0]["awayLogo"]), true), "_SetPBPTeamLogo");
+    ShowTeamLogo(JsonValue::Text(games[0]["homeLogo"]), false);
+    ShowTeamLogo(JsonValue::Text(games[0]["awayLogo"]), true);
     _isThereAGame = true;
     if (_onRefresh) {
         GoToPlayByPlay();
@@ -96,16 +96,25 @@ void LiveGameManager::Evaluate(const std::string& text) {
 void LiveGameManager::ApplyToLayout() {
     LiveGameLayout* layout = FindInScene<LiveGameLayout>();
     if (!layout) return;
-    if (CurrentPageIsNamed(kLatestNewsPage)) layout->UpdateAnchors();
+    if (IsCurrentLivePage(kLatestNewsPage)) layout->UpdateAnchors();
     if (Node* panel = layout->PlayByPlayPanel()) panel->SetActive(_isThereAGame);
 }
 
+void LiveGameManager::ShowTeamLogo(const std::string& url, bool isAway) {
+    // The same game every minute would download and redraw the same two pictures; a logo is fetched again
+    // only when its address changes or its last download failed.
+    if (url.empty() || url == _shownLogoUrls[isAway ? 1 : 0]) return;
+    StartRoutine(_SetPBPTeamLogo(url, isAway), "_SetPBPTeamLogo");
+}
+
 Routine LiveGameManager::_SetPBPTeamLogo(std::string url, bool isAway) {
-    if (url.empty()) co_return;
     // Downloaded directly, not through the request service; a failure keeps the logo shown before.
     const PictureResponse picture = co_await Platform::Http().GetPicture(url);
     if (!picture.Ok() || !picture.texture) co_return;
-    if (LiveGameLayout* layout = FindInScene<LiveGameLayout>()) layout->SetTeamLogo(picture.texture, isAway);
+    LiveGameLayout* layout = FindInScene<LiveGameLayout>();
+    if (!layout) co_return;
+    layout->SetTeamLogo(picture.texture, isAway);
+    _shownLogoUrls[isAway ? 1 : 0] = std::move(url);
 }
 
 void LiveGameManager::GoToPlayByPlay() {
@@ -118,7 +127,7 @@ void LiveGameManager::GoToPlayByPlay() {
     PageManager* pages = PageManager::Instance();
     if (!pages) return;
     pages->GoToPage(PageManager::PLAY_BY_PLAY_PAGE);
-    if (!CurrentPageIsNamed(kPlayByPlayPage)) return;
+    if (!IsCurrentLivePage(kPlayByPlayPage)) return;
     if (auto* playByPlay = pages->CurrentPageObject()->GetNode()->GetComponent<PlayByPlay>())
         playByPlay->ShowWebView(_playByPlayGameURL);
 }

@@ -47,6 +47,7 @@ protected:
 private:
     void Evaluate(const std::string& text);
     void ApplyToLayout();
+    void ShowTeamLogo(const std::string& url, bool isAway);
 
     static inline LiveGameManager* _instance = nullptr;
 
@@ -60,6 +61,7 @@ private:
     bool _onRefresh = false;
     uint64_t _requestsMade = 0;
     uint64_t _lastApplied = 0;
+    std::string _shownLogoUrls[2];  // home, away: the addresses whose pictures the panel shows
 
     VELTO_COMPONENT(LiveGameManager, Component, FIELDS(_playByPlayUrl, _pbpTestUrl, _useTestUrl, _pbpPrompt),
                     METHODS(CheckIfTheresAGame, GoToPlayByPlay, HidePBPPrompt, RefreshToCheck));

@@ -13,7 +13,7 @@ namespace velto {
 
 namespace {
 
-void SetScreenOrientation(ScreenOrientation orientation) {
+void SetLivePageOrientation(ScreenOrientation orientation) {
     if (auto* device = Platform::Find<Device>()) device->SetOrientation(orientation);
 }
 
@@ -67,7 +67,7 @@ void VeltoLive::ShowNoLiveGame() {
 }
 
 void VeltoLive::OpenWebviewUrl(const std::string& url) {
-    SetScreenOrientation(ScreenOrientation::AutoRotation);
+    SetLivePageOrientation(ScreenOrientation::AutoRotation);
     if (_webViewObject) Destroy(_webViewObject.get());
     _webViewObject = {};
     _currentWebView = {};
@@ -80,7 +80,7 @@ void VeltoLive::OpenWebviewUrl(const std::string& url) {
 }
 
 void VeltoLive::DestroyWebview() {
-    SetScreenOrientation(ScreenOrientation::Portrait);
+    SetLivePageOrientation(ScreenOrientation::Portrait);
     if (!_webViewObject) return;
     _isWebViewOpen = false;
     if (_currentWebView) _currentWebView->Hide();

@@ -52,6 +52,23 @@ TEST_F(LiveGameOnAtStartTest, TheFirstCheckRunsAtStartAndTheNextAMinuteLater) {
     EXPECT_TRUE(Toasts().History().empty()) << "nobody asked";
 }
 
+TEST_F(LiveGameOnAtStartTest, LogosAreFetchedAgainOnlyWhenTheirAddressChangesOrTheirDownloadFailed) {
+    const std::string other = R"({"Play_by_Play": [{"link": ")" + GAME_LINK + R"(",
+        "homeLogo": "http://backend.test/images/logo/LAG.png", "awayLogo": "http://backend.test/images/logo/BAT.png"}]})";
+    Http().Script(BASE + "images/logo/BAT.png", {.error = "Could not connect"});
+    Answer(LiveGame());
+    Run(0.2);
+    EXPECT_EQ(RequestsOf(BASE + "images/logo/LAG.png"), 1) << "the same game again";
+    EXPECT_EQ(RequestsOf(BASE + "images/logo/ZAM.png"), 1);
+    Answer(other);
+    Run(0.2);
+    EXPECT_EQ(RequestsOf(BASE + "images/logo/BAT.png"), 1);
+    Answer(other);
+    Run(0.2);
+    EXPECT_EQ(RequestsOf(BASE + "images/logo/BAT.png"), 2) << "a failed logo is asked for again";
+    EXPECT_EQ(RequestsOf(BASE + "images/logo/LAG.png"), 1);
+}
+
 TEST_F(LiveGameCheckTest, AnswersDecideWhetherThereIsAGame) {
     const struct {
         const char* what;
