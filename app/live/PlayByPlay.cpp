@@ -23,6 +23,8 @@ void PlayByPlay::OnDisable() {
 
 void PlayByPlay::OpenWebviewUrl(const std::string& url) {
     DestroyWebview();
+    // Before any game was opened (the page reached through Back) the page's own hint shows, not a failed view.
+    if (url.empty()) return;
     WebView* view = LiveWebView::Create(_webViewTemplate, _parent, LiveWebView::Kind::PlayByPlay);
     if (!view) return;
     _webViewObject = Ref<Node>(view->GetNode());

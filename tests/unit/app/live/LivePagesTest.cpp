@@ -131,6 +131,16 @@ TEST_F(LivePagesTest, ThePlayByPlayPageKeepsTheScreenOnMayRotateAndGivesTheSleep
     EXPECT_EQ(Pbp()->CurrentUrlOpen(), GAME_LINK) << "kept for the next opening";
 }
 
+TEST_F(LivePagesTest, ThePlayByPlayPageWithoutAGameOpensNoWebView) {
+    _pages->GoToPage(PageManager::PLAY_BY_PLAY_PAGE);
+    Tap(Find("Canvas/TopBar/MenuButton"));
+    Run(0.3);
+    Tap(Find("Canvas/OverlayCover"));
+    Run(0.3);
+    EXPECT_TRUE(Views().Views().empty());
+    EXPECT_TRUE(Find("Canvas/Pages/Play By Play/Placeholder")->ActiveInHierarchy());
+}
+
 TEST_F(LivePagesTest, RefreshReopensThePageTheUserNavigatedTo) {
     _pages->GoToPage(PageManager::PLAY_BY_PLAY_PAGE);
     Pbp()->ShowWebView(GAME_LINK);
