@@ -90,7 +90,9 @@ void VeltoLive::DestroyWebview() {
 }
 
 void VeltoLive::ShowCurrentlyOpenURL() {
-    if (!_currentURLOpen.empty()) OpenWebviewUrl(_currentURLOpen);
+    // Without a stream the page showed the video site's home page; closing the menu brings that back rather
+    // than leaving the page empty.
+    OpenWebviewUrl(_currentURLOpen.empty() ? AppSettings::Get(AppSettings::VIDEO_SITE_HOME_URL) : _currentURLOpen);
 }
 
 void VeltoLive::ShowWebView(const std::string& url) {

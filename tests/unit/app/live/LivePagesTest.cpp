@@ -105,6 +105,16 @@ TEST_F(LivePagesTest, TheMenuRemovesEachPagesWebViewAndClosingItBringsTheSameAdd
     EXPECT_EQ(Pbp()->CurrentUrlOpen(), GAME_LINK);
 }
 
+TEST_F(LivePagesTest, WithoutAStreamClosingTheMenuBringsTheVideoSiteBack) {
+    OpenLive({.body = R"({"Live Stream": []})"});
+    OpenMenu();
+    EXPECT_TRUE(Views().Last()->Destroyed());
+    CloseMenu();
+    EXPECT_FALSE(Views().Last()->Destroyed());
+    EXPECT_EQ(Views().Last()->Loads(), std::vector<std::string>{VIDEO_HOME});
+    EXPECT_TRUE(Live()->IsWebViewOpen());
+}
+
 TEST_F(LivePagesTest, BackOnTheLivePageRemovesItsWebViewAndTurnsTheScreenUpright) {
     OpenLive({.body = R"({"Live Stream": []})"});
     ASSERT_TRUE(Live()->IsWebViewOpen());
