@@ -5,6 +5,7 @@
 #include "app/engagement/RaffleTypes.h"
 #include "app/league/LeagueTypes.h"
 #include "app/league/SeasonPageTypes.h"
+#include "app/live/LiveTypes.h"
 #include "app/shell/ShellTypes.h"
 #include "engine/platform/PlatformTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -20,6 +21,7 @@ void AppTypes::Register() {
     PromoTypes::Register();
     AccountsTypes::Register();
     RaffleTypes::Register();
+    LiveTypes::Register();
 }
 
 }  // namespace velto

@@ -119,6 +119,9 @@ bool AppHost::StartBackend() {
     _backend = std::make_unique<devserver::DevServer>();
     devserver::DevServerOptions options;
     options.overrideDir = _options.backendOverride;
+    options.live = _options.live == "on" ? devserver::LiveMode::On
+                 : _options.live == "off" ? devserver::LiveMode::Off
+                                          : devserver::LiveMode::Auto;
     options.logSink = [](const std::string& line) { Log::Info("devserver: " + line); };
     if (_backend->Start(options) < 0) {
         Log::Error("velto: the embedded demo backend did not start: " + _backend->LastError());

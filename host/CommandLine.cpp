@@ -102,7 +102,8 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
         }
 
         static const char* const valued[] = {"--size", "--dpi", "--platform", "--data-dir", "--backend", "--set",
-                                             "--log", "--scene", "--flow", "--out", "--stats", "--backend-override"};
+                                             "--log", "--scene", "--flow", "--out", "--stats", "--backend-override",
+                                             "--live"};
         bool known = false;
         for (const char* name : valued) known = known || flag == name;
         if (!known) return fail("unknown option '" + args[i] + "'");
@@ -132,6 +133,9 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
             o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (flag == "--backend-override") {
             o.backendOverride = *v;
+        } else if (flag == "--live") {
+            if (*v != "on" && *v != "off" && *v != "auto") return fail("--live wants on, off or auto, not '" + *v + "'");
+            o.live = *v;
         } else if (flag == "--data-dir") {
             o.dataDir = *v;
         } else if (flag == "--log") {
@@ -178,6 +182,7 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR       persistent data folder (a per-user folder)\n"
            "  --backend URL        backend base address (default: the embedded demo backend)\n"
            "  --backend-override DIR  the embedded backend answers DIR/<path> instead (edge-case documents)\n"
+           "  --live on|off|auto   whether the embedded backend has a game in progress (auto)\n"
            "  --set KEY=VALUE      override a whole-system setting; repeatable\n"
            "  --log FILE           also write the log to FILE\n"
            "  --stats FILE.json    start-up and frame-time figures\n"

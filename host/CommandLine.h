@@ -25,6 +25,7 @@ struct HostOptions {
     std::string dataDir;        // empty: the per-user data folder
     std::string backendUrl;     // empty: the embedded demo backend
     std::string backendOverride;  // files the embedded backend serves instead of its own answers
+    std::string live = "auto";  // the embedded backend's game in progress: on, off or auto
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
     std::string logFile;
     std::string statsFile;

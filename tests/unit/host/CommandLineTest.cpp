@@ -15,13 +15,15 @@ TEST(CommandLine, DefaultsAreAPhoneSizedAndroidWindowOnTheMainScene) {
     EXPECT_EQ(r.options.scene, "Main");
     EXPECT_FALSE(r.options.sceneGiven);
     EXPECT_TRUE(r.options.backendUrl.empty());
+    EXPECT_EQ(r.options.live, "auto");
 }
 
 TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
     const CommandLineResult r = CommandLine::Parse(std::vector<std::string>{
         "--headless", "--flow", "f.yaml", "--out=shots", "--size", "720x1280", "--dpi=320", "--platform", "ios",
         "--data-dir", "/tmp/d", "--backend", "http://127.0.0.1:9000", "--set", "A=1", "--set=B=x=y", "--log",
-        "run.log", "--scene", "Showcase", "--stats", "s.json", "--realtime", "--backend-override", "docs"});
+        "run.log", "--scene", "Showcase", "--stats", "s.json", "--realtime", "--backend-override", "docs",
+        "--live", "off"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const HostOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -42,6 +44,7 @@ TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
     EXPECT_TRUE(o.sceneGiven);
     EXPECT_EQ(o.statsFile, "s.json");
     EXPECT_EQ(o.backendOverride, "docs");
+    EXPECT_EQ(o.live, "off");
 }
 
 TEST(CommandLine, RefusesMalformedLinesWithAMessageNamingTheProblem) {
@@ -57,6 +60,7 @@ TEST(CommandLine, RefusesMalformedLinesWithAMessageNamingTheProblem) {
         {{"--size", "99999x10"}, "--size wants"},
         {{"--size", "12ax10"}, "--size wants"},
         {{"--dpi", "abc"}, "--dpi wants"},
+        {{"--live", "yes"}, "--live wants on, off or auto"},
         {{"--dpi", "-5"}, "--dpi wants"},
         {{"--platform", "windows"}, "android, ios or desktop"},
         {{"--backend", "ftp://x"}, "--backend wants"},

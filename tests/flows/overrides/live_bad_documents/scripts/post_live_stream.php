@@ -1,0 +1,1 @@
+{"Live Stream": [{"title": "LIVE: Finals game 5", "link": "javascript:alert(document.cookie)"}]}

@@ -1,0 +1,1 @@
+{"Play_by_Play": [{"link": "file:///etc/passwd", "homeLogo": "javascript:alert(1)", "awayLogo": ""}]}
