@@ -2,6 +2,7 @@
 
 #include "app/league/LeagueTypes.h"
 #include "app/league/SeasonPageTypes.h"
+#include "app/news/NewsTypes.h"
 #include "app/shell/ShellTypes.h"
 #include "engine/platform/PlatformTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -14,6 +15,7 @@ void AppTypes::Register() {
     ShellTypes::Register();
     LeagueTypes::Register();
     SeasonPageTypes::Register();
+    NewsTypes::Register();
 }
 
 }  // namespace velto
