@@ -32,6 +32,16 @@ std::string NewsText::ShortTitle(std::string_view title) {
     return std::string(title.substr(0, at));
 }
 
-std::string NewsText::RowTitle(std::string_view title) { return ShortTitle(title) + "..." + READ_MORE; }
+std::string NewsText::RowTitle(std::string_view title) { return Untagged(ShortTitle(title)) + "..." + READ_MORE; }
+
+std::string NewsText::Untagged(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        out += c;
+        if (c == '<') out += "\xE2\x80\x8B";  // U+200B
+    }
+    return out;
+}
 
 }  // namespace velto

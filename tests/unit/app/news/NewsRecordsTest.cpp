@@ -30,6 +30,9 @@ TEST(NewsTitle, CutsAtThirtyFiveUtf16UnitsWithoutSplittingACharacter) {
     for (const auto& c : cases) EXPECT_EQ(NewsText::ShortTitle(c.in), c.out) << c.name;
     EXPECT_EQ(NewsText::RowTitle("Heat win"), "Heat win...<color=#0000FF>read more</color>");
     EXPECT_EQ(NewsText::RowTitle(""), "...<color=#0000FF>read more</color>");
+    // Tags of the headline show as written; only "read more" is coloured.
+    EXPECT_EQ(NewsText::RowTitle("<size=300>Big</size>"),
+              "<\xE2\x80\x8Bsize=300>Big<\xE2\x80\x8B/size>...<color=#0000FF>read more</color>");
 }
 
 TEST(NewsModel, TakesThePlainTextsAndReadsNullOrMissingAsEmpty) {
