@@ -1,8 +1,33 @@
 #include "app/news/Social.h"
 
 #include "app/shell/AppSettings.h"
+#include "app/shell/PageManager.h"
 
 namespace velto {
+
+namespace {
+
+bool SocialMenuOpen() {
+    const PageManager* pages = PageManager::Instance();
+    return pages && pages->IsMenuOpen();
+}
+
+}  // namespace
+
+void Social::OnEnable() {
+    _menuWasOpen = SocialMenuOpen();
+    GoToFacebook();
+}
+
+void Social::Update() {
+    const bool menuOpen = SocialMenuOpen();
+    if (menuOpen == _menuWasOpen) return;
+    _menuWasOpen = menuOpen;
+    if (menuOpen)
+        DestroyWebview();
+    else
+        ShowWebView();
+}
 
 void Social::SetTabs(const SocialTabButton* active) {
     for (const Ref<SocialTabButton>& tab : {_facebook, _twitter, _instagram})

@@ -1,6 +1,7 @@
 #pragma once
 // The Social tab: the league's Facebook, Twitter and Instagram pages in a web view over the panel. Each
-// showing opens Facebook; the web view lives only while the tab is shown.
+// showing opens Facebook; the web view lives only while the tab is shown. A native web view draws above the
+// app, so it goes while the menu is open and the page it showed comes back when the menu closes.
 
 #include <string>
 
@@ -24,8 +25,9 @@ public:
     const std::string& CurrentUrlInUse() const { return _currentUrlInUse; }
 
 protected:
-    void OnEnable() override { GoToFacebook(); }
+    void OnEnable() override;
     void OnDisable() override { DestroyWebview(); }
+    void Update() override;
 
 private:
     void SetTabs(const SocialTabButton* active);
@@ -39,6 +41,7 @@ private:
 
     Ref<WebView> _webViewObject;
     std::string _currentUrlInUse;
+    bool _menuWasOpen = false;
 
     VELTO_COMPONENT(Social, Component,
                     FIELDS(_facebook, _twitter, _instagram, _facebookUrl, _twitterUrl, _instagramUrl, _webViewTemplate,

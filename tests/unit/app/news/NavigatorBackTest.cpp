@@ -5,6 +5,7 @@
 #include "app/news/Latest.h"
 #include "app/news/NewsIncrementalItemFetch.h"
 #include "app/news/NewsManager.h"
+#include "app/news/Social.h"
 #include "tests/unit/app/league/LiveMainFixture.h"
 
 namespace velto::testing {
@@ -61,6 +62,23 @@ TEST_F(NewsBackTest, BackClosesABaselineArticleBeforeAnythingElse) {
     EXPECT_FALSE(baseline->InPage2());
     EXPECT_FALSE(ExitPrompt()->ActiveSelf());
     EXPECT_TRUE(Page()->Find("BaselinePage")->ActiveInHierarchy());
+}
+
+TEST_F(NewsBackTest, TheSocialWebViewGoesWhileTheMenuIsOpenAndComesBackAfter) {
+    Tap(Page()->Find("Tabs/SocialTab"));
+    Run(0.2);
+    auto* social = Page()->Find("SocialPage")->GetComponent<Social>();
+    Tap(Page()->Find("SocialPage/Twitter"));
+    Run(0.2);
+    ASSERT_NE(social->CurrentWebView(), nullptr);
+    const std::string twitter = social->CurrentUrlInUse();
+    _pages->OnTapMenu(true);
+    Run(0.3);
+    EXPECT_EQ(social->CurrentWebView(), nullptr);  // the menu is not covered
+    _pages->OnTapMenu(true);
+    Run(0.3);
+    ASSERT_NE(social->CurrentWebView(), nullptr);
+    EXPECT_EQ(social->CurrentUrlInUse(), twitter);
 }
 
 }  // namespace
