@@ -22,9 +22,4 @@ private:
     VELTO_COMPONENT(LatestTabButton, TabButton, FIELDS(_text, _imageActiveColor, _imageNotActiveColor));
 };
 
-// A tab of the Social panel (Facebook, Twitter, Instagram): pictures and label fade to the colour.
-class SocialTabButton final : public ColorTabButton {
-    VELTO_COMPONENT(SocialTabButton, ColorTabButton);
-};
-
 }  // namespace velto

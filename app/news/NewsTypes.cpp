@@ -8,6 +8,7 @@
 #include "app/news/NewsItem.h"
 #include "app/news/NewsManager.h"
 #include "app/news/Social.h"
+#include "app/news/SocialTabButton.h"
 
 namespace velto {
 

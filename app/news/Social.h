@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/news/LatestTabButton.h"
+#include "app/news/SocialTabButton.h"
 #include "engine/core/Core.h"
 #include "engine/ui/WebView.h"
 
