@@ -14,6 +14,7 @@
 
 #include "app/AppTypes.h"
 #include "app/news/NewsIncrementalItemFetch.h"
+#include "app/platform/Util.h"
 #include "app/shell/AppSettings.h"
 #include "bench/app/PageBenchSupport.h"
 #include "engine/core/Core.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedHttp.h"
+#include "engine/platform/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/ScrollRect.h"
@@ -146,6 +148,23 @@ void BM_NewsScrollFrameUndrawn(benchmark::State& state) { ScrollFrames(state, fa
 BENCHMARK(BM_NewsScrollFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewsScrollFrameUndrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewsScrollFrameKeptThumbnails)->Unit(benchmark::kMillisecond);
+
+// Keeping the 1.3 MB document as the stored copy in the device's preference store (SQLite, saved at once):
+// the work of the frame after the first rows appeared.
+void BM_NewsStoreCopy(benchmark::State& state) {
+    Engine engine;
+    const fs::path folder = fs::temp_directory_path() / ("velto-news-store-bench-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    std::optional<PlatformScope> scope(TestPlatform::Install(engine, folder.string()));
+    fs::create_directories(folder);
+    Platform::Provide<Prefs>(std::make_unique<SqlitePrefs>((folder / "prefs.sqlite").string()));
+    const std::string text = NewsBenchDocument(2000);
+    for (auto _ : state) Util::SetLastNewsData(text);
+    scope.reset();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+BENCHMARK(BM_NewsStoreCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto
