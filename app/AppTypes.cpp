@@ -6,6 +6,7 @@
 #include "app/league/LeagueTypes.h"
 #include "app/league/SeasonPageTypes.h"
 #include "app/live/LiveTypes.h"
+#include "app/news/NewsTypes.h"
 #include "app/shell/ShellTypes.h"
 #include "engine/platform/PlatformTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -22,6 +23,7 @@ void AppTypes::Register() {
     AccountsTypes::Register();
     RaffleTypes::Register();
     LiveTypes::Register();
+    NewsTypes::Register();
 }
 
 }  // namespace velto

@@ -13,14 +13,16 @@
 
 namespace velto::bench {
 
-inline Node* ShowPageAlone(Engine& engine, const std::string& pageName, const char* benchName) {
+// `prefabName` names the file under prefabs/pages/ when it differs from the page object's name.
+inline Node* ShowPageAlone(Engine& engine, const std::string& pageName, const char* benchName,
+                           const std::string& prefabName = {}) {
     auto loader = SceneFileLoader::Install(engine, "assets");
     std::vector<std::unique_ptr<Node>> roots;
     const bool loaded = loader->LoadSceneText(R"({"roots": [
         {"name": "Services", "components": [{"type": "VeltoWebRequest"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
           {"name": "Pages", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.92]}, "children": [
-            {"prefab": "pages/)" + pageName + R"(", "active": false}]}]}]})",
+            {"prefab": "pages/)" + (prefabName.empty() ? pageName : prefabName) + R"(", "active": false}]}]}]})",
                                               benchName, roots);
     if (!loaded) {
         std::fprintf(stderr, "%s: the layout did not load: %s\n", benchName,
