@@ -76,7 +76,7 @@ public:
             http.HoldUnscripted(true);  // thumbnails stay on their way
         }
         Node* page = bench::ShowPageAlone(_engine, "Latest News", "NewsBench", "LatestNews");
-        _list = page->Find("LatestContent/NewsPage/NewsManager/NewsList")->GetComponent<NewsIncrementalItemFetch>();
+        _list = page->Find("NewsPage/NewsPage/NewsManager/NewsList")->GetComponent<NewsIncrementalItemFetch>();
     }
     ~NewsBenchPage() {
         _scope.reset();

@@ -12,7 +12,7 @@ namespace velto::testing {
 namespace {
 
 const std::string PANEL = "Canvas/Pages/Latest News/LiveGameLayout/PlayByPlayPanel";
-const std::string NEWS_PAGE = "Canvas/Pages/Latest News/LatestContent";
+const std::string NEWS_PAGE = "Canvas/Pages/Latest News/NewsPage";
 
 class LiveGameCheckTest : public LiveSceneFixture {
 protected:

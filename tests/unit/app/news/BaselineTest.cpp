@@ -35,11 +35,11 @@ protected:
         Http().Script(BASELINE_URL, {.body = BaselineDocument(entries)});
         Load();
         Show();
-        Tap(_page->Find("LatestContent/Tabs/BaselineTab"));
+        Tap(_page->Find("NewsPage/Tabs/BaselineTab"));
         Step(3);
     }
 
-    Node* Parent() const { return _page->Find("LatestContent/BaselinePage/BaseLineManager/NewsList/ScrollRect/NewsItemParent"); }
+    Node* Parent() const { return _page->Find("NewsPage/BaselinePage/BaseLineManager/NewsList/ScrollRect/NewsItemParent"); }
 
     // The list top to bottom: R a row, A an ad card, M the more-news button.
     std::string Kinds() const {
@@ -132,7 +132,7 @@ TEST_F(BaselineTest, APullPastTheLimitRefreshesOncePerRelease) {
     auto& events = EventSystem::Install(*_engine);
     Open(12);
     ASSERT_EQ(RequestsOf(BASELINE_URL), 1);
-    Node* icons = _page->Find("LatestContent/BaselinePage/BaseLineManager/NewsList/RefreshIconsParent");
+    Node* icons = _page->Find("NewsPage/BaselinePage/BaseLineManager/NewsList/RefreshIconsParent");
     // Pull down from high on the screen (y up from the bottom), hold, then let go.
     events.PointerDown(0, {270, 760});
     Step();
@@ -168,10 +168,10 @@ TEST_F(BaselineTest, ARowOpensItsArticleWithShareAndHidingTheTabReturnsToTheList
     Run(0.5);
     EXPECT_TRUE(Baseline()->InPage2());
     EXPECT_TRUE(Page()->InPage2());  // what the navigator's Back asks
-    const std::string article = "LatestContent/BaselinePage/BaseLineManager/NewsInfo/ArticleScroll/NewsInfoContentParent/";
+    const std::string article = "NewsPage/BaselinePage/BaseLineManager/NewsInfo/ArticleScroll/NewsInfoContentParent/";
     EXPECT_EQ(TextAt(article + "Title"), "Base 2");
     EXPECT_EQ(TextAt(article + "Description"), "Baseline body 2");
-    Node* share = _page->Find("LatestContent/BaselinePage/BaseLineManager/NewsInfo/ArticleBar/ShareButton");
+    Node* share = _page->Find("NewsPage/BaselinePage/BaseLineManager/NewsInfo/ArticleBar/ShareButton");
     ASSERT_TRUE(share->ActiveInHierarchy());
     Tap(share);
     ASSERT_EQ(TestPlatform::ShareSheet().Requests().size(), 1u);
@@ -183,11 +183,11 @@ TEST_F(BaselineTest, ARowOpensItsArticleWithShareAndHidingTheTabReturnsToTheList
     EXPECT_FALSE(share->ActiveSelf());
 
     Tap(Baseline()->NewsObjects()[0]->GetNode());
-    Tap(_page->Find("LatestContent/Tabs/NewsTab"));
+    Tap(_page->Find("NewsPage/Tabs/NewsTab"));
     Step();
     EXPECT_FALSE(Baseline()->InPage2());
     // Back on the tab: the rows of this run stay, nothing is fetched again.
-    Tap(_page->Find("LatestContent/Tabs/BaselineTab"));
+    Tap(_page->Find("NewsPage/Tabs/BaselineTab"));
     Step(2);
     EXPECT_EQ(RequestsOf(BASELINE_URL), 1);
     EXPECT_EQ(RowTitles().size(), 3u);
@@ -208,9 +208,9 @@ TEST_F(BaselineTest, TheAdCardTakesTurnsAndOpensOnlyWebAddresses) {
     EXPECT_EQ(card->GetNode()->Find("Content1")->Transform().LocalScale().y, 0);
 
     // Hidden and shown again: the turns go on from where they were.
-    Tap(_page->Find("LatestContent/Tabs/NewsTab"));
+    Tap(_page->Find("NewsPage/Tabs/NewsTab"));
     Run(10);
-    Tap(_page->Find("LatestContent/Tabs/BaselineTab"));
+    Tap(_page->Find("NewsPage/Tabs/BaselineTab"));
     Run(3.1);
     EXPECT_EQ(card->CurrentTextContent(), 0);
 

@@ -22,7 +22,7 @@ protected:
         return nullptr;
     }
     NewsIncrementalItemFetch* List() const {
-        return Page()->Find("LatestContent/NewsPage/NewsManager/NewsList")->GetComponent<NewsIncrementalItemFetch>();
+        return Page()->Find("NewsPage/NewsPage/NewsManager/NewsList")->GetComponent<NewsIncrementalItemFetch>();
     }
 };
 
@@ -36,7 +36,7 @@ TEST_F(NewsBackTest, BackClosesTheArticleThenRaisesTheQuitPromptOnTheHomePage) {
 
     Tap(List()->GetItemViewsHolder(0)->root.get());
     Run(0.5);
-    auto* articles = Page()->Find("LatestContent/NewsPage/NewsManager")->GetComponent<NewsManager>();
+    auto* articles = Page()->Find("NewsPage/NewsPage/NewsManager")->GetComponent<NewsManager>();
     ASSERT_TRUE(articles->InPage2());
     _pages->Back();
     Run(0.5);
@@ -51,8 +51,8 @@ TEST_F(NewsBackTest, BackClosesTheArticleThenRaisesTheQuitPromptOnTheHomePage) {
 }
 
 TEST_F(NewsBackTest, BackClosesABaselineArticleBeforeAnythingElse) {
-    Tap(Page()->Find("LatestContent/Tabs/BaselineTab"));
-    auto* baseline = Page()->Find("LatestContent/BaselinePage/BaseLineManager")->GetComponent<BaseLineManager>();
+    Tap(Page()->Find("NewsPage/Tabs/BaselineTab"));
+    auto* baseline = Page()->Find("NewsPage/BaselinePage/BaseLineManager")->GetComponent<BaseLineManager>();
     ASSERT_TRUE(RunUntil([&] { return !baseline->NewsObjects().empty(); }, 10));
     Tap(baseline->NewsObjects()[0]->GetNode());
     Run(0.5);
@@ -61,14 +61,14 @@ TEST_F(NewsBackTest, BackClosesABaselineArticleBeforeAnythingElse) {
     Run(0.5);
     EXPECT_FALSE(baseline->InPage2());
     EXPECT_FALSE(ExitPrompt()->ActiveSelf());
-    EXPECT_TRUE(Page()->Find("LatestContent/BaselinePage")->ActiveInHierarchy());
+    EXPECT_TRUE(Page()->Find("NewsPage/BaselinePage")->ActiveInHierarchy());
 }
 
 TEST_F(NewsBackTest, TheSocialWebViewGoesWhileTheMenuIsOpenAndComesBackAfter) {
-    Tap(Page()->Find("LatestContent/Tabs/SocialTab"));
+    Tap(Page()->Find("NewsPage/Tabs/SocialTab"));
     Run(0.2);
-    auto* social = Page()->Find("LatestContent/SocialPage")->GetComponent<Social>();
-    Tap(Page()->Find("LatestContent/SocialPage/Twitter"));
+    auto* social = Page()->Find("NewsPage/SocialPage")->GetComponent<Social>();
+    Tap(Page()->Find("NewsPage/SocialPage/Twitter"));
     Run(0.2);
     ASSERT_NE(social->CurrentWebView(), nullptr);
     const std::string twitter = social->CurrentUrlInUse();

@@ -68,7 +68,7 @@ TEST_F(NewsFeedTest, AFailedDownloadShowsTheStoredCopyAndTheNextShowingAsksAgain
     Step(2);
     EXPECT_EQ(ShownTitles(), (std::vector<std::string>{Row("Stored one"), Row("Stored two")}));
     EXPECT_TRUE(List()->ShowingStoredCopy());
-    EXPECT_FALSE(_page->Find("LatestContent/NewsPage/NewsManager/NewsList/FailureLine")->ActiveSelf());
+    EXPECT_FALSE(_page->Find("NewsPage/NewsPage/NewsManager/NewsList/FailureLine")->ActiveSelf());
 
     // Back online: showing the tab again replaces the stored articles with the fresh ones.
     const std::string fresh = NumberedNews(3, "Fresh ");
@@ -122,7 +122,7 @@ TEST_F(NewsFeedTest, AnEmptyNewsListKeepsTheStoredCopy) {
     EXPECT_TRUE(ShownTitles().empty());
     EXPECT_TRUE(List()->Data().empty());
     EXPECT_EQ(Util::GetLastNewsData(), stored);
-    EXPECT_FALSE(_page->Find("LatestContent/NewsPage/NewsManager/NewsList/FailureLine")->ActiveSelf());  // nothing, not a failure
+    EXPECT_FALSE(_page->Find("NewsPage/NewsPage/NewsManager/NewsList/FailureLine")->ActiveSelf());  // nothing, not a failure
 }
 
 TEST_F(NewsFeedTest, WithoutNetworkOrStoredCopyTheFailureLineRetries) {
@@ -130,9 +130,9 @@ TEST_F(NewsFeedTest, WithoutNetworkOrStoredCopyTheFailureLineRetries) {
     Load();
     Show();
     Step(2);
-    Node* line = _page->Find("LatestContent/NewsPage/NewsManager/NewsList/FailureLine");
+    Node* line = _page->Find("NewsPage/NewsPage/NewsManager/NewsList/FailureLine");
     ASSERT_TRUE(line->ActiveSelf());
-    EXPECT_EQ(TextAt("LatestContent/NewsPage/NewsManager/NewsList/FailureLine/Panel/Message"), NewsIncrementalItemFetch::FAILURE_TEXT);
+    EXPECT_EQ(TextAt("NewsPage/NewsPage/NewsManager/NewsList/FailureLine/Panel/Message"), NewsIncrementalItemFetch::FAILURE_TEXT);
     EXPECT_TRUE(ShownTitles().empty());
 
     Http().Script(NEWS_URL, {.body = NumberedNews(2)});
@@ -158,7 +158,7 @@ TEST_F(NewsFeedTest, ArticlesShowWhatTheyHave) {
     TapRow(1);
     Step();
     EXPECT_TRUE(Articles()->InPage2());
-    const std::string article = "LatestContent/NewsPage/NewsManager/NewsInfo/ArticleScroll/NewsInfoContentParent/";
+    const std::string article = "NewsPage/NewsPage/NewsManager/NewsInfo/ArticleScroll/NewsInfoContentParent/";
     EXPECT_EQ(TextAt(article + "Title"), "<b>Bold</b> <script>x</script> \"Q\"");
     EXPECT_EQ(TextAt(article + "Description"), "Line 1\nLine 2 <i>it</i>");
     // The article's own views show document text as written, never as markup.
@@ -187,25 +187,25 @@ TEST_F(NewsFeedTest, ARowOpensItsArticleAndShareSendsTitleAndLink) {
     Run(0.5);
     EXPECT_TRUE(Articles()->InPage2());
     EXPECT_TRUE(Page()->InPage2());
-    const std::string article = "LatestContent/NewsPage/NewsManager/NewsInfo/ArticleScroll/NewsInfoContentParent/";
+    const std::string article = "NewsPage/NewsPage/NewsManager/NewsInfo/ArticleScroll/NewsInfoContentParent/";
     EXPECT_EQ(TextAt(article + "Title"), "Story 1");
     EXPECT_EQ(TextAt(article + "Date"), "May 1");
     EXPECT_EQ(TextAt(article + "Description"), "Body 1");
     EXPECT_EQ(_page->Find(article + "Image")->GetComponent<Image>()->GetSprite(), shown);
-    EXPECT_EQ(_page->Find("LatestContent/NewsPage/NewsManager/NewsList")->Transform().LocalScale().x, 0);
-    EXPECT_EQ(_page->Find("LatestContent/NewsPage/NewsManager/NewsInfo")->Transform().LocalScale().x, 1);
+    EXPECT_EQ(_page->Find("NewsPage/NewsPage/NewsManager/NewsList")->Transform().LocalScale().x, 0);
+    EXPECT_EQ(_page->Find("NewsPage/NewsPage/NewsManager/NewsInfo")->Transform().LocalScale().x, 1);
 
-    Tap(_page->Find("LatestContent/NewsPage/NewsManager/NewsInfo/ArticleBar/ShareButton"));
+    Tap(_page->Find("NewsPage/NewsPage/NewsManager/NewsInfo/ArticleBar/ShareButton"));
     ASSERT_EQ(TestPlatform::ShareSheet().Requests().size(), 1u);
     EXPECT_EQ(TestPlatform::ShareSheet().Requests()[0].subject, "Story 1");
     EXPECT_EQ(TestPlatform::ShareSheet().Requests()[0].text, std::string(NEWS_BASE) + "pages/news/1.html");
     EXPECT_EQ(TestPlatform::ShareSheet().Requests()[0].chooserTitle, "Share via...");
 
     // Leaving the tab returns to the list.
-    Tap(_page->Find("LatestContent/Tabs/SocialTab"));
+    Tap(_page->Find("NewsPage/Tabs/SocialTab"));
     Step();
     EXPECT_FALSE(Articles()->InPage2());
-    EXPECT_EQ(_page->Find("LatestContent/NewsPage/NewsManager/NewsList")->Transform().LocalScale().x, 1);
+    EXPECT_EQ(_page->Find("NewsPage/NewsPage/NewsManager/NewsList")->Transform().LocalScale().x, 1);
 }
 
 TEST_F(NewsFeedTest, ThumbnailsAreDownloadedOncePerInstallationAndKeptShrunk) {

@@ -146,13 +146,13 @@ protected:
 
     Latest* Page() const { return _page->GetComponent<Latest>(); }
     NewsIncrementalItemFetch* List() const {
-        return _page->Find("LatestContent/NewsPage/NewsManager/NewsList")->GetComponent<NewsIncrementalItemFetch>();
+        return _page->Find("NewsPage/NewsPage/NewsManager/NewsList")->GetComponent<NewsIncrementalItemFetch>();
     }
-    NewsManager* Articles() const { return _page->Find("LatestContent/NewsPage/NewsManager")->GetComponent<NewsManager>(); }
+    NewsManager* Articles() const { return _page->Find("NewsPage/NewsPage/NewsManager")->GetComponent<NewsManager>(); }
     BaseLineManager* Baseline() const {
-        return _page->Find("LatestContent/BaselinePage/BaseLineManager")->GetComponent<BaseLineManager>();
+        return _page->Find("NewsPage/BaselinePage/BaseLineManager")->GetComponent<BaseLineManager>();
     }
-    Social* SocialTab() const { return _page->Find("LatestContent/SocialPage")->GetComponent<Social>(); }
+    Social* SocialTab() const { return _page->Find("NewsPage/SocialPage")->GetComponent<Social>(); }
 
     static ScriptedHttp& Http() { return TestPlatform::Http(); }
     int RequestsOf(const std::string& url) const {
