@@ -37,12 +37,18 @@ public:
             _shown = true;
             if (Node* late = GetNode()->Find("Late")) late->SetActive(true);
         }
+        if (_uncoverAt > 0 && Time::Now() >= _uncoverAt) {
+            _uncoverAt = 0;
+            if (Node* cover = GetNode()->Find("Cover")) cover->SetActive(false);
+        }
     }
     void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "gained" : "lost"); }
     void ShowLateAt(float seconds) { _lateAt = seconds; }
+    void UncoverAt(double seconds) { _uncoverAt = seconds; }
 
 private:
     float _lateAt = 0;
+    double _uncoverAt = 0;
     bool _shown = false;
 
     VELTO_COMPONENT(Probe, Component, FIELDS(_lateAt), METHODS(ShowLateAt));
@@ -108,7 +114,20 @@ public:
         Build();
         return true;
     }
-    bool AppQuit() override { return _engine->QuitRequested(); }
+    bool AppQuit() override { return _engine && _engine->QuitRequested(); }
+    bool Stop(std::string&) override {
+        ++stops;
+        TearDown();
+        return true;
+    }
+    bool SetOrientation(bool landscape, std::string& error) override {
+        if (!allowLandscape && landscape) {
+            error = "portrait only";
+            return false;
+        }
+        orientations.push_back(landscape);
+        return true;
+    }
     bool DeliverPush(const FlowPush& message, std::string&) override {
         pushes.push_back(message.title.value_or("") + "|" + message.body.value_or(""));
         return true;
@@ -119,6 +138,9 @@ public:
 
     std::vector<bool> relaunches;
     std::vector<std::string> pushes;
+    std::vector<bool> orientations;
+    bool allowLandscape = true;
+    int stops = 0;
 
 private:
     void Build() {
@@ -205,12 +227,35 @@ TEST_F(FlowSteps, TapOnIdAndPointReachTheSameButton) {
     }
 }
 
-TEST_F(FlowSteps, ACoverAboveTheTargetTakesTheTapAsItWouldForAPerson) {
+TEST_F(FlowSteps, ATapUnderACoverWaitsUntilTheCoverGoesThenLands) {
+    // A loading screen over the page: the tap waits (it does not land on the cover) and lands once it is gone.
+    target.Find("Cover")->SetActive(true);
+    target.Canvas()->GetComponent<Probe>()->UncoverAt(Now() + 2);
+    const double start = Now();
+    const FlowResult r = Play("- tapOn: Open\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Title(), "Opened");
+    EXPECT_GE(Now() - start, 2);
+}
+
+TEST_F(FlowSteps, ATapWhoseTargetStaysCoveredFailsNamingTheCover) {
     target.Find("Cover")->SetActive(true);
     const FlowResult r = Play("- tapOn: Open\n");
-    EXPECT_TRUE(r.ok) << r.message;  // the label is still visible under the half-transparent cover
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Canvas/OpenButton/Label at 180,210 stayed covered for 7 s by Canvas/Cover"), std::string::npos)
+        << r.message;
     target.Frame(1 / 60.0);
-    EXPECT_EQ(Title(), "Home");
+    EXPECT_EQ(Title(), "Home") << "the cover took no tap";
+}
+
+TEST_F(FlowSteps, ACoveredTextIsNotVisibleAndItsAssertionSaysWhatCoversIt) {
+    target.Find("Cover")->SetActive(true);
+    EXPECT_TRUE(Play("- assertNotVisible: Row A\n").ok);
+    const FlowResult r = Play("- assertVisible: Row A\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Canvas/Row is there but covered by Canvas/Cover"), std::string::npos) << r.message;
+    target.Find("Cover")->SetActive(false);
+    EXPECT_TRUE(Play("- assertVisible: Row A\n").ok);
 }
 
 TEST_F(FlowSteps, AssertionsRetryOnTheVirtualClockUpToSevenSeconds) {
