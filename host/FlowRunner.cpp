@@ -332,13 +332,17 @@ bool FlowRunner::WaitForIdle(double timeout) {
     const UiSystem* ui = engine.GetSystem<UiSystem>();
     uint64_t drawn = ui ? ui->FramesDrawn() : 0;
     int quiet = 0;
-    return WaitFor(timeout, [&] {
+    const bool settled = WaitFor(timeout, [&] {
         const uint64_t now = ui ? ui->FramesDrawn() : 0;
         const bool moving = engine.Animating() || now != drawn;
         drawn = now;
         quiet = moving ? 0 : quiet + 1;
         return quiet >= 2;
     });
+    if (!settled && timeout > 0)
+        Log::Info("velto: the screen did not settle within " + Seconds(timeout) + " s" +
+                  (engine.Animating() ? " (a tween or fade is running)" : " (it keeps drawing)"));
+    return settled;
 }
 
 std::string FlowRunner::NotFound(const Selector& selector, double timeout) {
