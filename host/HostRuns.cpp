@@ -187,6 +187,7 @@ std::string XmlEscaped(const std::string& text) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
             case '\n': out += "&#10;"; break;
             default:
                 if (c >= 0x20 || c == '\t') out += static_cast<char>(c);  // other control bytes are no XML
