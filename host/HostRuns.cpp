@@ -233,8 +233,9 @@ bool WriteJunit(const std::string& file, const std::string& suite, const std::ve
 }
 
 // One flow, parsed already, from a fresh app.
+// In a folder run (`ownLine` false) the folder's one line per flow says how it went.
 FlowOutcome PlayOne(const HostOptions& options, const std::shared_ptr<const Flow>& flow, HostRuns::TimePoint processStart,
-                    bool& startFailed) {
+                    bool ownLine) {
     FlowOutcome outcome;
     outcome.path = options.flowPath;
     outcome.name = fs::path(options.flowPath).stem().string();
@@ -244,7 +245,6 @@ FlowOutcome PlayOne(const HostOptions& options, const std::shared_ptr<const Flow
 
     AppHost host(options);
     if (!host.Start(nullptr)) {
-        startFailed = true;
         outcome.ok = false;
         outcome.message = "the app did not start (see the log)";
         return outcome;
@@ -265,7 +265,7 @@ FlowOutcome PlayOne(const HostOptions& options, const std::shared_ptr<const Flow
         std::fprintf(stderr, "velto: FAILED %s\n", outcome.message.c_str());
         std::fprintf(stderr, "velto: the screen and the tree at the failure: %s/failure.png, %s/failure.json\n",
                      out.c_str(), out.c_str());
-    } else {
+    } else if (ownLine) {
         size_t shots = std::count_if(result.written.begin(), result.written.end(),
                                      [](const std::string& f) { return f.ends_with(".png"); });
         std::fprintf(stderr, "velto: flow %s passed (%d steps); %zu screenshot(s) in %s\n", options.flowPath.c_str(),
@@ -316,8 +316,7 @@ int HostRuns::Headless(const HostOptions& given, TimePoint processStart) {
                            {{fs::path(options.flowPath).stem().string(), options.flowPath, false, false, OneLine(parsed.error), 0}});
             return 1;
         }
-        bool startFailed = false;
-        const FlowOutcome outcome = PlayOne(options, parsed.flow, processStart, startFailed);
+        const FlowOutcome outcome = PlayOne(options, parsed.flow, processStart, true);
         if (!options.reportFile.empty() && !WriteJunit(options.reportFile, options.flowPath, {outcome})) return 1;
         return outcome.ok ? 0 : 1;
     }
@@ -388,8 +387,7 @@ int HostRuns::Folder(const HostOptions& options, TimePoint processStart) {
             outcome.skipped = true;
             outcome.message = "left out by its tags";
         } else {
-            bool startFailed = false;
-            outcome = PlayOne(line.options, parsed.flow, processStart, startFailed);
+            outcome = PlayOne(line.options, parsed.flow, processStart, false);
             outcome.name = name;
         }
         if (outcome.skipped) ++skipped;
