@@ -52,11 +52,15 @@ int main(int argc, char** argv) {
         }
     }
     const bool quiet = options.headless && file->is_open() && !options.verbose;
-    velto::Log::SetSink([file, quiet](velto::LogLevel level, std::string_view line) {
-        if (file->is_open()) *file << Prefix(level) << line << '\n' << std::flush;
-        if (quiet && level == velto::LogLevel::Info) return;
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
-    });
+    // The file keeps whole lines (documents included); the console gets them cut to Log::MAX_LINE_BYTES.
+    velto::Log::SetSink(
+        [file, quiet](velto::LogLevel level, std::string_view line) {
+            if (file->is_open()) *file << Prefix(level) << line << '\n' << std::flush;
+            if (quiet && level == velto::LogLevel::Info) return;
+            const std::string shown = velto::Log::Excerpt(line);
+            std::fprintf(stderr, "%s%s\n", Prefix(level), shown.c_str());
+        },
+        true);
     const int status = options.headless ? velto::HostRuns::Headless(options, g_processStart)
                                         : velto::HostRuns::Window(options, g_processStart);
     velto::Log::SetSink(nullptr);
