@@ -65,7 +65,7 @@ struct FlowCondition {
 };
 
 // A swipe: a direction across the middle of the screen, or from one point to another.
-struct SwipeSpec {
+struct SwipeGesture {
     std::string direction;  // empty when start and end are given
     std::optional<ScreenPoint> start, end;
     double seconds = 0.4;
@@ -102,7 +102,7 @@ struct FlowStep {
     double settleSeconds = 5;
     TapOptions tap;
     FlowCondition condition;
-    SwipeSpec swipe;
+    SwipeGesture swipe;
     std::vector<PrefAssignment> prefs;
     FlowPush push;
     std::shared_ptr<const Flow> subflow;
