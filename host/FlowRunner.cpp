@@ -325,15 +325,16 @@ void FlowRunner::Press(velto::Key key) {
     _target.Frame(FRAME_SECONDS);
 }
 
-// Settled: two frames in a row with no tween or fade running and nothing drawn. The renderer clears the
-// engine's "changed" flag inside each frame, so what was drawn is read from the frames it counts.
+// Settled: two frames in a row with no tween or fade running, no layout rebuilt and nothing drawn. The renderer
+// clears the engine's "changed" flag inside each frame, so what was drawn is read from the frames it counts.
 bool FlowRunner::WaitForIdle(double timeout) {
     Engine& engine = _target.GetEngine();
     const UiSystem* ui = engine.GetSystem<UiSystem>();
-    uint64_t drawn = ui ? ui->FramesDrawn() : 0;
+    auto moves = [ui] { return ui ? ui->FramesDrawn() + ui->LayoutFrames() : 0; };
+    uint64_t drawn = moves();
     int quiet = 0;
     const bool settled = WaitFor(timeout, [&] {
-        const uint64_t now = ui ? ui->FramesDrawn() : 0;
+        const uint64_t now = moves();
         const bool moving = engine.Animating() || now != drawn;
         drawn = now;
         quiet = moving ? 0 : quiet + 1;

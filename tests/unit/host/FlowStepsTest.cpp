@@ -18,6 +18,8 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -478,6 +480,25 @@ TEST_F(FlowSteps, AfterATapTheNextStepSeesASettledScreenUnlessTheTapSaysNotToWai
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_LT(Now() - start, 0.2);
     EXPECT_NE(title->Transform().LocalScale(), Vector3(2, 2, 1));
+}
+
+TEST_F(FlowSteps, AFrameThatRebuildsALayoutCountsAsMoving) {
+    const UiSystem* ui = target.GetEngine().GetSystem<UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    target.Frame(1 / 60.0);
+    const uint64_t before = ui->LayoutFrames();
+    target.Frame(1 / 60.0);
+    EXPECT_EQ(ui->LayoutFrames(), before) << "nothing to lay out";
+    Node* row = target.Find("Row");
+    row->AddComponent<VerticalLayoutGroup>();
+    target.Frame(1 / 60.0);
+    const uint64_t added = ui->LayoutFrames();
+    EXPECT_GT(added, before) << "a new layout group is laid out";
+    target.Frame(1 / 60.0);
+    EXPECT_EQ(ui->LayoutFrames(), added);
+    LayoutRebuilder::MarkLayoutForRebuild(*row);
+    target.Frame(1 / 60.0);
+    EXPECT_EQ(ui->LayoutFrames(), added + 1);
 }
 
 TEST_F(FlowSteps, WaitForAnimationToEndIsBoundedByItsTimeoutAndDoesNotFail) {
