@@ -120,15 +120,7 @@ bool FlowRunner::RunStep(const Flow& flow, size_t i, FlowResult& result) {
         result.message = flow.path + ": step " + std::to_string(i + 1) + " " + step.Describe() + " failed: " + why;
         return false;
     };
-    if (step.kind != StepKind::LaunchApp && _stopped) {
-        if (step.kind == StepKind::StopApp || step.kind == StepKind::ClearState) {
-            _clearOnLaunch = _clearOnLaunch || step.kind == StepKind::ClearState;
-            return true;
-        }
-        return fail("the app is stopped; only launchApp can follow");
-    }
-    if (step.kind != StepKind::LaunchApp && _target.AppQuit()) return fail("the app has quit; only launchApp can follow");
-
+    // Included, repeated and retried steps check for themselves: their first step may be a launchApp.
     switch (step.kind) {
         case StepKind::RunFlow:
             if (!step.condition.Empty() && !Holds(step.condition)) {
@@ -160,6 +152,14 @@ bool FlowRunner::RunStep(const Flow& flow, size_t i, FlowResult& result) {
             }
         default: break;
     }
+    if (step.kind != StepKind::LaunchApp && _stopped) {
+        if (step.kind == StepKind::StopApp || step.kind == StepKind::ClearState) {
+            _clearOnLaunch = _clearOnLaunch || step.kind == StepKind::ClearState;
+            return true;
+        }
+        return fail("the app is stopped; only launchApp can follow");
+    }
+    if (step.kind != StepKind::LaunchApp && _target.AppQuit()) return fail("the app has quit; only launchApp can follow");
     if (Execute(step, result, error)) return true;
     if (step.optional) {
         Log::Warning("velto: optional " + step.Describe() + " did not hold: " + error);
@@ -170,6 +170,7 @@ bool FlowRunner::RunStep(const Flow& flow, size_t i, FlowResult& result) {
 
 bool FlowRunner::Holds(const FlowCondition& condition) {
     if (condition.platform && *condition.platform != Platform::Kind()) return false;
+    if (_stopped || _target.AppQuit()) return !condition.visible;  // no app: nothing is visible
     std::vector<VisibleObject> objects;
     if (condition.visible && !Find(*condition.visible, objects)) return false;
     if (condition.notVisible && Find(*condition.notVisible, objects)) return false;

@@ -629,6 +629,12 @@ TEST_F(FlowSteps, StopAppAndClearStateLeaveOnlyLaunchAppToFollow) {
     r = Play("- launchApp\n- killApp\n- launchApp\n- clearState\n- launchApp\n- assertVisible: Home\n");
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(target.relaunches, (std::vector<bool>{false, false, true})) << "clearState empties the next start";
+
+    // An included flow may be what starts the app again; a condition sees nothing while it is stopped.
+    r = Play("- stopApp\n- runFlow: {when: {visible: Home}, commands: [launchApp]}\n"
+             "- runFlow: {when: {notVisible: Home}, commands: [launchApp]}\n- assertVisible: Home\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(target.relaunches.size(), 4u);
 }
 
 TEST_F(FlowSteps, SetOrientationTurnsWhereAllowedAndFailsWhereNot) {
