@@ -443,7 +443,7 @@ int DevServer::Start(const DevServerOptions& options) {
         return -1;
     }
     if (!IsLoopback(*host) && !options.allowRemote) {
-        _error = "refusing to listen on " + options.host + ": only loopback addresses unless remote access is allowed";
+        _error = "refusing to listen on " + options.host + ": only loopback addresses unless remote access is allowed (--allow-remote)";
         return -1;
     }
     if (options.failRate < 0 || options.failRate > 1 || options.latencyMs < 0 || options.latencyJitterMs < 0 ||

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "devserver/DevServer.h"
 #include "devserver/PushSender.h"
+#include "devserver/ServerCommandLine.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ int SendPush(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << velto::devserver::ServerCommandLine::Usage();
             return 0;
         }
         const bool hasValue = i + 1 < argc;
@@ -53,6 +55,10 @@ int SendPush(int argc, char** argv) {
         bool ok = hasValue;
         if (arg == "--port") {
             ok = ok && ParseInt(value, 1, 65535, port);
+            if (hasValue && !ok) {
+                std::cerr << "velto-devserver push: --port must be 1..65535, not '" << value << "'\n";
+                return 2;
+            }
         } else if (arg == "--host") {
             host = value;
         } else if (arg == "--topic") {
@@ -92,70 +98,17 @@ int SendPush(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "push") return SendPush(argc, argv);
-    using velto::devserver::DevServerOptions;
-    using velto::devserver::LiveMode;
-    DevServerOptions options;
-    options.port = 8080;
-    options.dataDir = DefaultDataDir();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
-        bool ok = true;
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (arg == "--allow-remote") {
-            options.allowRemote = true;
-        } else if (arg == "--port") {
-            ok = value(v) && ParseInt(v, 0, 65535, n);
-            options.port = static_cast<int>(n);
-        } else if (arg == "--host") {
-            ok = value(options.host);
-        } else if (arg == "--data") {
-            ok = value(options.dataDir);
-        } else if (arg == "--seed") {
-            ok = value(v) && ParseInt(v, 0, 9223372036854775807LL, n);
-            options.seed = static_cast<uint64_t>(n);
-        } else if (arg == "--scale") {
-            ok = value(v) && ParseInt(v, 1, 1000, n);
-            options.scale = static_cast<int>(n);
-        } else if (arg == "--latency") {
-            ok = value(v);
-            const size_t plus = v.find('+');
-            long long jitter = 0;
-            ok = ok && ParseInt(v.substr(0, plus), 0, 600000, n) &&
-                 (plus == std::string::npos || ParseInt(v.substr(plus + 1), 0, 600000, jitter));
-            options.latencyMs = static_cast<int>(n);
-            options.latencyJitterMs = static_cast<int>(jitter);
-        } else if (arg == "--fail-rate") {
-            ok = value(v);
-            char* end = nullptr;
-            options.failRate = ok ? std::strtod(v.c_str(), &end) : 0;
-            ok = ok && *end == '\0' && options.failRate >= 0 && options.failRate <= 1;
-        } else if (arg == "--override") {
-            ok = value(options.overrideDir);
-        } else if (arg == "--live") {
-            ok = value(v) && (v == "on" || v == "off" || v == "auto");
-            options.live = v == "on" ? LiveMode::On : v == "off" ? LiveMode::Off : LiveMode::Auto;
-        } else if (arg == "--app-version") {
-            ok = value(options.appVersion);
-        } else if (arg == "--hash-iterations") {
-            ok = value(v) && ParseInt(v, 1000, 10000000, n);
-            options.passwordHashIterations = static_cast<int>(n);
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            std::cerr << "velto-devserver: bad or incomplete option " << arg << "\n" << kUsage;
-            return 2;
-        }
+    const velto::devserver::ServerCommandLine line =
+        velto::devserver::ServerCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), DefaultDataDir());
+    if (line.help) {
+        std::cout << velto::devserver::ServerCommandLine::Usage();
+        return 0;
     }
+    if (!line.Ok()) {
+        std::cerr << "velto-devserver: " << line.error << "\n" << kUsage;
+        return 2;
+    }
+    const velto::devserver::DevServerOptions& options = line.options;
 
     velto::devserver::DevServer server;
     const int port = server.Start(options);

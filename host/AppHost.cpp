@@ -83,6 +83,8 @@ std::string AppHost::FindAssetFolder() {
 
 bool AppHost::Start(SDL_Window* window) {
     _window = window;
+    _width = _options.width;
+    _height = _options.height;
     _assetFolder = FindAssetFolder();
 
     _sceneName = _options.scene;
@@ -250,8 +252,8 @@ bool AppHost::BuildApp() {
     Platform::Provide<velto::Push>(std::move(push));
 
     DeviceInfo info = DesktopDeviceInfo(_dataFolder);
-    info.screenWidth = _options.width;
-    info.screenHeight = _options.height;
+    info.screenWidth = _width;
+    info.screenHeight = _height;
     info.dpi = _options.dpi;
     if (_options.platform != PlatformKind::Desktop) info.type = "Handheld";
     Platform::Provide<Device>(std::make_unique<FixedDevice>(info));
@@ -300,8 +302,8 @@ bool AppHost::BuildApp() {
     Platform::Provide<AppleSignIn>(std::make_unique<DesktopAppleSignIn>(socialDemo));
 
     _ui = &UiSystem::Install(*_engine, _renderer.get());
-    _ui->SetScreenSize(_options.width, _options.height);
-    _input = std::make_unique<HostInput>(*_engine, _options.height);
+    _ui->SetScreenSize(_width, _height);
+    _input = std::make_unique<HostInput>(*_engine, _height);
     SceneFileLoader::Install(*_engine, _assetFolder);
 
     if (!_engine->Scenes().LoadScene(_sceneName)) {
@@ -327,6 +329,42 @@ void AppHost::TearDownApp() {
     _ui = nullptr;
     _engine.reset();
     _platform.reset();
+}
+
+void AppHost::Stop() { TearDownApp(); }
+
+void AppHost::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    _width = width;
+    _height = height;
+    if (_window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        if (w != width || h != height) SDL_SetWindowSize(_window, width, height);
+    }
+    if (_renderer) _renderer->Resize(width, height);
+    if (!_engine) return;
+    if (_ui) _ui->SetScreenSize(width, height);
+    if (_input) _input->SetScreenHeight(height);
+    if (auto* device = dynamic_cast<FixedDevice*>(Platform::Find<Device>())) device->SetScreenSize(width, height);
+    _engine->MarkChanged();
+    Log::Info("velto: screen " + std::to_string(width) + "x" + std::to_string(height));
+}
+
+bool AppHost::SetLandscape(bool landscape) {
+    const Device* device = _engine ? Platform::Find<Device>() : nullptr;
+    if (landscape && !(device && device->Orientation() == ScreenOrientation::AutoRotation)) return false;
+    _landscape = landscape;
+    const int shortSide = std::min(_options.width, _options.height), longSide = std::max(_options.width, _options.height);
+    if (landscape) Resize(longSide, shortSide);
+    else Resize(_options.width, _options.height);
+    return true;
+}
+
+void AppHost::FollowOrientationRule() {
+    if (!_landscape || !_engine) return;
+    const Device* device = Platform::Find<Device>();
+    if (!device || device->Orientation() != ScreenOrientation::AutoRotation) SetLandscape(false);
 }
 
 bool AppHost::Relaunch(bool clearState) {
@@ -427,6 +465,7 @@ void AppHost::Step(double seconds) {
     }
     if (!_window && !_options.realtime) WaitForNetwork();
     _engine->Step(seconds);
+    FollowOrientationRule();
 }
 
 void AppHost::StepRealtime() {
@@ -436,6 +475,7 @@ void AppHost::StepRealtime() {
         _wakesAtFrame = _wakes;
     }
     _engine->StepRealtime();
+    FollowOrientationRule();
 }
 
 }  // namespace velto

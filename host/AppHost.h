@@ -50,6 +50,17 @@ public:
     bool Start(SDL_Window* window = nullptr);
     // launchApp: the app stops and starts again; with `clearState` its preferences and files are gone first.
     bool Relaunch(bool clearState);
+    // stopApp: the app's objects go (what it saved stays) until Relaunch; frames do nothing meanwhile.
+    void Stop();
+    bool Running() const { return _engine != nullptr; }
+
+    // The window (or the headless screen) takes a new size at once: the renderer, the interface's screen, the
+    // device's screen size and the input's coordinates follow, and every canvas is laid out again.
+    void Resize(int width, int height);
+    // Turns to landscape (the portrait size turned on its side) where the current page allows auto-rotation,
+    // or back to portrait; false when the page does not allow landscape.
+    bool SetLandscape(bool landscape);
+    bool Landscape() const { return _landscape; }
 
     // One frame of `seconds` on the virtual clock. Headless, it first waits (in real time, bounded) for
     // answers that are still on the network, so flows see the same answers in the same frames every run.
@@ -72,8 +83,8 @@ public:
     TrackedHttp* Http() { return _http; }
     DesktopPush* Push() { return _push; }
     const HostOptions& Options() const { return _options; }
-    int Width() const { return _options.width; }
-    int Height() const { return _options.height; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
     const std::string& BackendUrl() const { return _backendUrl; }
     const std::string& DataFolder() const { return _dataFolder; }
     const std::string& StateFolder() const { return _stateFolder; }
@@ -97,9 +108,13 @@ private:
     void WaitForNetwork();
     int OpenRequests() const;
     void Wake();  // network thread: an answer is queued for the main thread
+    // A portrait-only page turns a landscape window back to portrait.
+    void FollowOrientationRule();
 
     HostOptions _options;
     SDL_Window* _window = nullptr;
+    int _width = 0, _height = 0;  // the screen now (the options' size turned when in landscape)
+    bool _landscape = false;
     std::string _assetFolder;
     std::string _stateFolder;  // the app's private area (--data-dir)
     std::string _dataFolder;   // its persistent data folder, "files" inside it

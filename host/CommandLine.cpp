@@ -1,5 +1,6 @@
 #include "host/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -67,8 +68,36 @@ CommandLineResult CommandLine::Parse(int argc, char** argv) {
     return Parse(args);
 }
 
-CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
+CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) { return ParseOnto(HostOptions{}, args); }
+
+std::vector<std::string> CommandLine::SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (char c : line) {
+        if (quote) {
+            if (c == quote) quote = 0;
+            else word += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+CommandLineResult CommandLine::ParseOnto(const HostOptions& base, const std::vector<std::string>& args) {
     CommandLineResult result;
+    result.options = base;
     HostOptions& o = result.options;
     auto fail = [&result](std::string message) {
         result.error = std::move(message);
@@ -93,17 +122,19 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
             return std::nullopt;
         };
 
-        if (flag == "--headless" || flag == "--realtime" || flag == "--help" || flag == "-h") {
+        if (flag == "--headless" || flag == "--realtime" || flag == "--help" || flag == "-h" || flag == "--verbose") {
             if (noValue()) return fail(flag + " takes no value");
             if (flag == "--headless") o.headless = true;
             else if (flag == "--realtime") o.realtime = true;
+            else if (flag == "--verbose") o.verbose = true;
             else o.help = true;
             continue;
         }
 
         static const char* const valued[] = {"--size", "--dpi", "--platform", "--data-dir", "--backend", "--set",
                                              "--log", "--scene", "--flow", "--out", "--stats", "--backend-override",
-                                             "--live"};
+                                             "--live", "-e", "--env", "--include-tags", "--exclude-tags", "--format",
+                                             "--report"};
         bool known = false;
         for (const char* name : valued) known = known || flag == name;
         if (!known) return fail("unknown option '" + args[i] + "'");
@@ -144,7 +175,24 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
             o.scene = *v;
             o.sceneGiven = true;
         } else if (flag == "--flow") {
+            if (!o.flowPath.empty()) return fail("--flow is given twice (one flow file or one folder of flows)");
             o.flowPath = *v;
+        } else if (flag == "-e" || flag == "--env") {
+            const size_t eq = v->find('=');
+            if (eq == std::string::npos || eq == 0) return fail(flag + " wants NAME=VALUE, not '" + *v + "'");
+            o.env.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (flag == "--include-tags" || flag == "--exclude-tags") {
+            auto& tags = flag == "--include-tags" ? o.includeTags : o.excludeTags;
+            for (size_t at = 0; at <= v->size();) {
+                const size_t comma = std::min(v->find(',', at), v->size());
+                if (comma > at) tags.push_back(v->substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else if (flag == "--format") {
+            if (*v != "junit") return fail("--format knows junit, not '" + *v + "'");
+            o.format = *v;
+        } else if (flag == "--report") {
+            o.reportFile = *v;
         } else if (flag == "--out") {
             o.outDir = *v;
         } else if (flag == "--stats") {
@@ -153,6 +201,10 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
     }
 
     if (o.help) return result;
+    if (!o.format.empty() && o.reportFile.empty()) return fail("--format junit wants --report FILE");
+    if (!o.reportFile.empty() && o.format.empty()) o.format = "junit";
+    // Flags only a flow run reads make a flow run headless, as the mobile tools' "test" command is.
+    if (!o.flowPath.empty()) o.headless = true;
     if (!o.headless) {
         if (!o.flowPath.empty()) return fail("--flow plays only in a headless run (add --headless)");
         if (!o.outDir.empty()) return fail("--out is for headless runs (add --headless)");
@@ -187,7 +239,13 @@ const char* CommandLine::Usage() {
            "  --log FILE           also write the log to FILE\n"
            "  --stats FILE.json    start-up and frame-time figures\n"
            "  --realtime           headless on the real clock (for --stats)\n"
-           "  --out DIR            where a headless run writes screenshots and tree dumps (velto-out)\n";
+           "  --out DIR            where a headless run writes screenshots and tree dumps (velto-out)\n"
+           "  --flow FILE|DIR      play one flow, or every flow of DIR in name order (implies --headless)\n"
+           "  -e NAME=VALUE        a value for ${NAME} in flows; repeatable, wins over the flow's env\n"
+           "  --include-tags A,B   with a folder: only flows with one of these tags\n"
+           "  --exclude-tags A,B   with a folder: leave out flows with one of these tags\n"
+           "  --format junit --report FILE   also write a JUnit XML report of the flows\n"
+           "  --verbose            every log line on the console (headless runs log to OUT/velto.log)\n";
 }
 
 }  // namespace velto

@@ -27,8 +27,13 @@ struct HostOptions {
     std::string backendOverride;  // files the embedded backend serves instead of its own answers
     std::string live = "auto";  // the embedded backend's game in progress: on, off or auto
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
-    std::string logFile;
+    std::string logFile;        // empty: OUT/velto.log for headless runs, none for the window
     std::string statsFile;
+    bool verbose = false;       // every log line on the console too, not only warnings, errors and the runner's
+    std::vector<std::pair<std::string, std::string>> env;  // -e NAME=VALUE for ${NAME} in flows, in order
+    std::vector<std::string> includeTags, excludeTags;     // --flow DIR plays flows with (without) these tags
+    std::string format;         // "junit" with --report
+    std::string reportFile;
 };
 
 struct CommandLineResult {
@@ -43,6 +48,10 @@ public:
     // `args` excludes the program name. Flags take their value as the next word or after "=".
     static CommandLineResult Parse(const std::vector<std::string>& args);
     static CommandLineResult Parse(int argc, char** argv);
+    // More words over options already read (a flow's "# velto:" line over the folder run's options).
+    static CommandLineResult ParseOnto(const HostOptions& base, const std::vector<std::string>& args);
+    // A "# velto: ARGS" line's words: split at spaces, with "..." and '...' kept whole.
+    static std::vector<std::string> SplitWords(const std::string& line);
 
     static const char* Usage();
     static const char* PlatformName(PlatformKind kind);

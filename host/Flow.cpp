@@ -23,14 +23,34 @@ const char* StepKindName(StepKind kind) {
         case StepKind::SetPref: return "setPref";
         case StepKind::Push: return "push";
         case StepKind::Focus: return "focus";
+        case StepKind::DoubleTapOn: return "doubleTapOn";
+        case StepKind::LongPressOn: return "longPressOn";
+        case StepKind::Swipe: return "swipe";
+        case StepKind::Repeat: return "repeat";
+        case StepKind::Retry: return "retry";
+        case StepKind::HideKeyboard: return "hideKeyboard";
+        case StepKind::StopApp: return "stopApp";
+        case StepKind::ClearState: return "clearState";
+        case StepKind::CopyTextFrom: return "copyTextFrom";
+        case StepKind::PasteText: return "pasteText";
+        case StepKind::InputRandomText: return "inputRandomText";
+        case StepKind::SetOrientation: return "setOrientation";
     }
     return "?";
 }
 
 std::string FlowStep::Describe() const {
     std::string out = command.empty() ? StepKindName(kind) : command;
+    if (!label.empty()) {
+        out += " \"" + label + "\"";
+        if (line > 0) out += " (line " + std::to_string(line) + ")";
+        return out;
+    }
     switch (kind) {
         case StepKind::TapOn:
+        case StepKind::DoubleTapOn:
+        case StepKind::LongPressOn:
+        case StepKind::CopyTextFrom:
         case StepKind::AssertVisible:
         case StepKind::AssertNotVisible:
         case StepKind::ScrollUntilVisible: out += " " + selector.Describe(); break;

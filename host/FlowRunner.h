@@ -6,6 +6,7 @@
 // are written as failure.png and failure.json.
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     virtual bool DeliverPush(const FlowPush& message, std::string& error) = 0;
     // The app asked to quit (its exit prompt): it is gone until the next launchApp.
     virtual bool AppQuit() { return false; }
+    // stopApp: the app goes away (its objects are destroyed, what it saved stays) until the next Relaunch.
+    virtual bool Stop(std::string& error) = 0;
+    // setOrientation: the screen turns where the current page allows it; false with `error` when it cannot.
+    virtual bool SetOrientation(bool landscape, std::string& error) = 0;
 };
 
 struct FlowResult {
@@ -51,18 +56,39 @@ public:
 
     FlowRunner(FlowTarget& target, std::string outDir);
 
+    // Seed of inputRandomText: the same seed types the same texts.
+    static constexpr uint32_t RANDOM_SEED = 1610;
+    // A long press holds this long, as the mobile tools do.
+    static constexpr double LONG_PRESS_SECONDS = 3;
+    // `repeat` with only `while` stops with a failure after this many rounds.
+    static constexpr int MAX_WHILE_ROUNDS = 1000;
+
     FlowResult Run(const Flow& flow);
 
-    // The visible objects now, and those the selector picks (all matches; `index` applies in Find).
+    // The visible objects now, and those the selector picks (all matches; `index` applies in Find). Relations
+    // resolve their anchor among the same objects.
     std::vector<VisibleObject> Visible();
     static std::vector<const VisibleObject*> Matches(const Selector& selector, const std::vector<VisibleObject>& objects);
+    // The object a press at a layout point lands on, or null when nothing there takes presses.
+    Node* TopmostAt(Vector2 layoutPoint);
+    // Not wholly covered: at the centre or one of four inner points of its visible part, a press lands on the
+    // object, on something inside it or on something it lies in (or on nothing that blocks).
+    bool Uncovered(const VisibleObject& object);
     // Up to `count` visible texts (or names, for an id) most like the selector's, for messages.
     static std::vector<std::string> Closest(const Selector& selector, const std::vector<VisibleObject>& objects,
                                             size_t count = 3);
 
 private:
     bool RunSteps(const Flow& flow, FlowResult& result);
+    bool RunStep(const Flow& flow, size_t index, FlowResult& result);
     bool Execute(const FlowStep& step, FlowResult& result, std::string& error);
+    bool Holds(const FlowCondition& condition);
+    // The step's target once a press at its centre reaches it; at the time-out `error` names what covers it.
+    const VisibleObject* Reachable(const FlowStep& step, std::vector<VisibleObject>& objects, std::string& error);
+    bool TapStep(const FlowStep& step, std::string& error);
+    // What the screen shows, to tell whether a tap changed anything.
+    std::string Signature();
+    bool TypeText(const std::string& text, std::string& error);
 
     void Frames(double seconds);
     double Now();
@@ -70,7 +96,8 @@ private:
     template <class Predicate>
     bool WaitFor(double timeout, Predicate done);
 
-    const VisibleObject* Find(const Selector& selector, std::vector<VisibleObject>& objects);
+    // The selector's index-th match; with `uncovered`, among the matches that are not wholly covered.
+    const VisibleObject* Find(const Selector& selector, std::vector<VisibleObject>& objects, bool uncovered = true);
     bool Tap(float x, float y);
     void Drag(float x0, float y0, float x1, float y1, double seconds);
     void SwipeFor(const std::string& direction, float fraction);
@@ -83,6 +110,10 @@ private:
 
     FlowTarget& _target;
     std::string _outDir;
+    bool _stopped = false;        // stopApp / clearState: only launchApp can follow
+    bool _clearOnLaunch = false;  // clearState: the next launch starts from an empty state
+    std::string _copied;          // copyTextFrom, for pasteText
+    std::mt19937 _random{RANDOM_SEED};
 };
 
 }  // namespace velto

@@ -30,6 +30,8 @@ public:
     void Focus(bool gained);
 
     EventSystem& Events() { return _events; }
+    // The window was resized: points turn over the new height.
+    void SetScreenHeight(int height) { _height = height; }
     // Window pixels (top-left origin) to layout space (lower-left origin).
     Vector2 ToLayout(float x, float y) const { return {x, static_cast<float>(_height) - y}; }
 

@@ -3,6 +3,8 @@
 // when none is named) or, with --stats and no flow, measures a start-up.
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "host/CommandLine.h"
 
@@ -14,7 +16,13 @@ public:
 
     // Exit codes: 0 done, 1 a step failed or the app could not start, 2 bad command line.
     static int Window(const HostOptions& options, TimePoint processStart);
+    // A flow file, the tour when none is named, or every flow of a folder (--flow DIR).
     static int Headless(const HostOptions& options, TimePoint processStart);
+    // Every flow of a folder in name order, each from a fresh app with its own output folder OUT/NAME and its
+    // "# velto:" arguments; one line per flow and a total; --include-tags / --exclude-tags choose.
+    static int Folder(const HostOptions& options, TimePoint processStart);
+    // The *.yaml and *.yml files of a folder (not of its sub-folders), in name order.
+    static std::vector<std::string> FlowsIn(const std::string& folder);
 
     // tests/flows/tour.yaml of the source tree (or of the working folder when it has one).
     static std::string TourPath();

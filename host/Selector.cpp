@@ -80,6 +80,9 @@ std::string Selector::Describe() const {
         };
         add("point " + num(point->x) + unit + "," + num(point->y) + unit);
     }
+    if (enabled) add(*enabled ? "enabled" : "disabled");
+    for (const RelativeSelector& r : relations)
+        add(std::string(SelectorMatch::RelationName(r.relation)) + " (" + (r.anchor ? r.anchor->Describe() : "?") + ")");
     if (index != 0) add("index " + std::to_string(index));
     return out.empty() ? "(nothing)" : out;
 }
@@ -138,6 +141,28 @@ size_t SelectorMatch::Distance(std::string_view a, std::string_view b) {
         }
     }
     return row[b.size()];
+}
+
+namespace {
+constexpr std::pair<const char*, Relation> kRelationNames[] = {
+    {"below", Relation::Below},     {"above", Relation::Above},     {"leftOf", Relation::LeftOf},
+    {"rightOf", Relation::RightOf}, {"childOf", Relation::ChildOf}, {"containsChild", Relation::ContainsChild},
+};
+}  // namespace
+
+bool SelectorMatch::RelationNamed(std::string_view key, Relation& relation) {
+    for (const auto& [name, r] : kRelationNames)
+        if (key == name) {
+            relation = r;
+            return true;
+        }
+    return false;
+}
+
+const char* SelectorMatch::RelationName(Relation relation) {
+    for (const auto& [name, r] : kRelationNames)
+        if (r == relation) return name;
+    return "?";
 }
 
 }  // namespace velto

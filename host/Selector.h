@@ -1,11 +1,15 @@
 #pragma once
 // What a flow step points at: a visible text (a regular expression over the object's whole text), an object's
-// `id` (its name or its path from the canvas), or a screen point. `index` picks among several matches in tree
-// order.
+// `id` (its name or its path from the canvas), or a screen point. `enabled` keeps only objects whose control is
+// (or is not) interactable; relations (`below`, `childOf`...) keep only objects placed so against another
+// selector's object. `index` picks among several matches in tree order (nearest first for below / above /
+// leftOf / rightOf).
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velto {
 
@@ -14,13 +18,24 @@ struct ScreenPoint {
     bool percent = false;       // x and y are percentages of the screen
 };
 
+struct Selector;
+
+enum class Relation { Below, Above, LeftOf, RightOf, ChildOf, ContainsChild };
+
+struct RelativeSelector {
+    Relation relation = Relation::Below;
+    std::shared_ptr<const Selector> anchor;
+};
+
 struct Selector {
     std::string text;
     std::string id;
     std::optional<ScreenPoint> point;
     int index = 0;
+    std::optional<bool> enabled;
+    std::vector<RelativeSelector> relations;
 
-    bool Empty() const { return text.empty() && id.empty() && !point; }
+    bool Empty() const { return text.empty() && id.empty() && !point && relations.empty(); }
     // For messages: `"Standings"`, `id "MenuButton"`, `point 50%,50%`.
     std::string Describe() const;
 };
@@ -38,6 +53,9 @@ public:
     static std::optional<ScreenPoint> ParsePoint(std::string_view text);
     // How unlike two texts are (edit distance, ignoring case), for naming the closest texts on a failure.
     static size_t Distance(std::string_view a, std::string_view b);
+    // "below", "childOf"... as flows write them; false for another key.
+    static bool RelationNamed(std::string_view key, Relation& relation);
+    static const char* RelationName(Relation relation);
 };
 
 }  // namespace velto

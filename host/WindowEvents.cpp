@@ -38,6 +38,7 @@ WindowEvents::Outcome WindowEvents::Handle(const SDL_Event& e, HostInput& input)
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Focus(false);
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) return Outcome::Expose;
             else if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Outcome::Quit;
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return Outcome::Resized;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) input.PointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -55,6 +56,7 @@ WindowEvents::Outcome WindowEvents::Handle(const SDL_Event& e, HostInput& input)
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.key.keysym.sym == SDLK_F2) return e.type == SDL_KEYDOWN && !e.key.repeat ? Outcome::Rotate : Outcome::Continue;
             Key key = Key::Unknown;
             if (!KeyFor(e.key.keysym.sym, key)) break;
             if (e.type == SDL_KEYUP) {

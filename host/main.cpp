@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -33,22 +34,33 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Headless runs keep every line in OUT/velto.log; the console shows warnings, errors and the runner's own
+    // lines (--verbose: everything). The window without --log keeps the console as its log.
+    std::string logFile = options.logFile;
+    if (logFile.empty() && options.headless) {
+        const std::filesystem::path out(options.outDir.empty() ? velto::HostRuns::DEFAULT_OUT_DIR : options.outDir);
+        std::error_code ec;
+        std::filesystem::create_directories(out, ec);
+        logFile = (out / "velto.log").string();
+    }
     auto file = std::make_shared<std::ofstream>();
-    if (!options.logFile.empty()) {
-        file->open(options.logFile, std::ios::app);
+    if (!logFile.empty()) {
+        file->open(logFile, options.logFile.empty() ? std::ios::trunc : std::ios::app);
         if (!*file) {
-            std::fprintf(stderr, "velto: cannot write the log file %s\n", options.logFile.c_str());
+            std::fprintf(stderr, "velto: cannot write the log file %s\n", logFile.c_str());
             return 2;
         }
     }
-    // The console leaves out the demo backend's line per request in headless runs; the log file keeps all.
-    const bool quietBackend = options.headless;
-    velto::Log::SetSink([file, quietBackend](velto::LogLevel level, std::string_view line) {
-        if (file->is_open()) *file << Prefix(level) << line << '\n' << std::flush;
-        if (quietBackend && level == velto::LogLevel::Info && line.starts_with("devserver: ")) return;
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
-    });
-
+    const bool quiet = options.headless && file->is_open() && !options.verbose;
+    // The file keeps whole lines (documents included); the console gets them cut to Log::MAX_LINE_BYTES.
+    velto::Log::SetSink(
+        [file, quiet](velto::LogLevel level, std::string_view line) {
+            if (file->is_open()) *file << Prefix(level) << line << '\n' << std::flush;
+            if (quiet && level == velto::LogLevel::Info) return;
+            const std::string shown = velto::Log::Excerpt(line);
+            std::fprintf(stderr, "%s%s\n", Prefix(level), shown.c_str());
+        },
+        true);
     const int status = options.headless ? velto::HostRuns::Headless(options, g_processStart)
                                         : velto::HostRuns::Window(options, g_processStart);
     velto::Log::SetSink(nullptr);

@@ -16,5 +16,6 @@ dir=build/$config
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" -j "${VELTO_JOBS:-$(nproc)}" >&2
+# VELTO_TARGETS="velto" builds only those targets (and what they need) instead of everything.
+cmake --build "$dir" -j "${VELTO_JOBS:-$(nproc)}" ${VELTO_TARGETS:+--target $VELTO_TARGETS} >&2
 echo "$dir"

@@ -16,6 +16,11 @@ Log::Sink& CurrentSink() {
     return sink;
 }
 
+bool& SinkTakesWholeLines() {
+    static bool whole = false;
+    return whole;
+}
+
 }  // namespace
 
 std::string Log::Excerpt(std::string_view text, size_t limit) {
@@ -27,12 +32,12 @@ std::string Log::Excerpt(std::string_view text, size_t limit) {
 }
 
 void Log::Write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(SinkMutex());
     std::string cut;
-    if (line.size() > MAX_LINE_BYTES) {
+    if (line.size() > MAX_LINE_BYTES && !(CurrentSink() && SinkTakesWholeLines())) {
         cut = Excerpt(line);
         line = cut;
     }
-    std::lock_guard lock(SinkMutex());
     if (auto& sink = CurrentSink()) {
         sink(level, line);
         return;
@@ -41,10 +46,11 @@ void Log::Write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
 }
 
-Log::Sink Log::SetSink(Sink sink) {
+Log::Sink Log::SetSink(Sink sink, bool wholeLines) {
     std::lock_guard lock(SinkMutex());
     Sink old = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
+    SinkTakesWholeLines() = wholeLines;
     return old;
 }
 

@@ -24,8 +24,10 @@ public:
     // `text` cut to `limit` bytes as Write cuts lines; for building a line from a document without copying it.
     static std::string Excerpt(std::string_view text, size_t limit = MAX_LINE_BYTES);
 
-    // Replaces where lines go (stderr by default); returns the previous sink. Tests capture lines with it.
-    static Sink SetSink(Sink sink);
+    // Replaces where lines go (stderr by default); returns the previous sink. Tests capture lines with it. A sink
+    // that takes whole lines gets long ones uncut (a log file keeps whole documents) and cuts for the console
+    // itself.
+    static Sink SetSink(Sink sink, bool wholeLines = false);
 };
 
 }  // namespace velto

@@ -43,6 +43,7 @@ void UiSystem::FitCanvases() {
 
 void UiSystem::OnLayout() {
     FitCanvases();
+    if (LayoutRebuilder::PendingCount() > 0) ++_layoutFrames;
     LayoutRebuilder::RebuildDirty();
 }
 

@@ -36,6 +36,9 @@ public:
 
     // Frames actually drawn (an idle engine draws none).
     uint64_t FramesDrawn() const { return _framesDrawn; }
+    // Frames whose layout phase found layouts to rebuild: a layout still settling is the screen still moving,
+    // even in a frame that drew nothing new.
+    uint64_t LayoutFrames() const { return _layoutFrames; }
     const DrawList& LastDrawList() const { return _list; }
     // Draws now whether or not something changed.
     void RenderNow();
@@ -53,6 +56,7 @@ private:
     int _width = 540, _height = 960;
     Color _clear = Color::Black();
     DrawList _list;
+    uint64_t _layoutFrames = 0;
     uint64_t _framesDrawn = 0;
 };
 

@@ -30,5 +30,15 @@ TEST(LogTest, LongLinesAreCutOnACharacterBoundaryAndSayHowMuchIsLeft) {
     EXPECT_EQ(Log::Excerpt("whole", 5), "whole");
 }
 
+TEST(LogTest, ASinkThatTakesWholeLinesGetsLongOnesUncut) {
+    std::vector<std::string> lines;
+    const Log::Sink previous = Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); }, true);
+    const std::string document = "onDatesDownloaded " + std::string(10000, 'x');
+    Log::Info(document);
+    Log::SetSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], document);
+}
+
 }  // namespace
 }  // namespace velto

@@ -47,6 +47,29 @@ TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
     EXPECT_EQ(o.live, "off");
 }
 
+TEST(CommandLine, FlowRunFlagsEnvTagsReportAndAFlowWithoutHeadless) {
+    const CommandLineResult r = CommandLine::Parse(std::vector<std::string>{
+        "--flow", "tests/flows", "-e", "USER=fan", "--env=PASS=a=b", "--include-tags", "smoke,league",
+        "--exclude-tags=slow", "--format", "junit", "--report", "r.xml", "--verbose"});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    const HostOptions& o = r.options;
+    EXPECT_TRUE(o.headless) << "a flow run plays headless without --headless";
+    EXPECT_EQ(o.env, (std::vector<std::pair<std::string, std::string>>{{"USER", "fan"}, {"PASS", "a=b"}}));
+    EXPECT_EQ(o.includeTags, (std::vector<std::string>{"smoke", "league"}));
+    EXPECT_EQ(o.excludeTags, (std::vector<std::string>{"slow"}));
+    EXPECT_EQ(o.format, "junit");
+    EXPECT_EQ(o.reportFile, "r.xml");
+    EXPECT_TRUE(o.verbose);
+
+    // A flow's "# velto:" words go over a folder run's options.
+    const CommandLineResult more =
+        CommandLine::ParseOnto(o, CommandLine::SplitWords("--scene SheetsDemo --set \"Greeting=Hello there\""));
+    ASSERT_TRUE(more.Ok()) << more.error;
+    EXPECT_EQ(more.options.scene, "SheetsDemo");
+    EXPECT_EQ(more.options.settings.back(), (std::pair<std::string, std::string>{"Greeting", "Hello there"}));
+    EXPECT_EQ(more.options.reportFile, "r.xml");
+}
+
 TEST(CommandLine, RefusesMalformedLinesWithAMessageNamingTheProblem) {
     const struct {
         std::vector<std::string> args;
@@ -69,7 +92,10 @@ TEST(CommandLine, RefusesMalformedLinesWithAMessageNamingTheProblem) {
         {{"--set", "NOVALUE"}, "--set wants KEY=VALUE"},
         {{"--set", "=x"}, "--set wants KEY=VALUE"},
         {{"--headless=yes"}, "takes no value"},
-        {{"--flow", "a.yaml"}, "headless"},
+        {{"--flow", "a.yaml", "--flow", "b.yaml"}, "--flow is given twice"},
+        {{"-e", "NOVALUE"}, "-e wants NAME=VALUE"},
+        {{"--format", "xml"}, "--format knows junit"},
+        {{"--format", "junit"}, "wants --report FILE"},
         {{"--out", "dir"}, "headless"},
         {{"--realtime"}, "headless"},
         {{"--scene="}, "--scene needs a value"},

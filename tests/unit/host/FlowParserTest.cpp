@@ -139,8 +139,10 @@ TEST(FlowParser, ErrorsNameTheFileTheLineAndTheProblem) {
         {"- extendedWaitUntil: {visible: a, timeout: soon}\n", "timeout wants a number"},
         {"- wait: -1\n", "wait wants seconds"},
         {"- wait: forever\n", "wait wants a number"},
-        {"- takeScreenshot: ../../etc/passwd\n", "plain file name"},
-        {"- dumpTree: a/b\n", "plain file name"},
+        {"- takeScreenshot: ../../etc/passwd\n", "inside the output folder"},
+        {"- takeScreenshot: /tmp/shot\n", "inside the output folder"},
+        {"- takeScreenshot: menu/../../shot\n", "inside the output folder"},
+        {"- dumpTree: a//b\n", "inside the output folder"},
         {"- pressKey: Home\n", "knows Back, Menu and Enter"},
         {"- focus: maybe\n", "lost or gained"},
         {"- launchApp: {clearState: perhaps}\n", "true or false"},
@@ -155,12 +157,113 @@ TEST(FlowParser, ErrorsNameTheFileTheLineAndTheProblem) {
         {"- push: {data: [a, b]}\n", "push data wants a map of texts"},
         {"- push: {data: {a: 1, a: 2}}\n", "push data names 'a' twice"},
         {"- push: {data: {a: {b: c}}}\n", "push data value wants a text"},
+        // Nothing accepted and ignored: options the runner does not play are refused where they are written.
+        {"- launchApp: {permissions: {all: allow}}\n", "test.yaml:1: launchApp has no option 'permissions'"},
+        {"- scrollUntilVisible: {element: a, speed: 40}\n", "scrollUntilVisible has no option 'speed'"},
+        {"- tapOn: {text: a, checked: true}\n", "tapOn has no option 'checked'"},
+        {"- doubleTapOn: {text: a, repeat: 2}\n", "doubleTapOn has no option 'repeat'"},
+        {"- tapOn: {text: a, repeat: 0}\n", "repeat wants a whole number from 1 to 100"},
+        {"- back\n- assertVisible: {text: a, below: }\n", "test.yaml:2: assertVisible below names nothing"},
+        {"- assertVisible: {text: a, childOf: {index: 1}}\n", "childOf wants text, id"},
+        {"- assertVisible: {text: a, enabled: maybe}\n", "true or false"},
+        {"- swipe: {direction: UP, start: \"1,1\"}\n", "not both"},
+        {"- swipe: {start: \"1,1\"}\n", "both start and end"},
+        {"- repeat: {commands: [back]}\n", "times, while or both"},
+        {"- repeat: {times: 2, while: {true: \"${x}\"}, commands: [back]}\n", "JavaScript expressions are not supported"},
+        {"- retry: {maxRetries: 9, commands: [back]}\n", "maxRetries wants a whole number from 0 to 3"},
+        {"- runFlow: {when: {platform: Symbian}, commands: [back]}\n", "platform wants Android, iOS or Desktop"},
+        {"- runFlow: {when: {visible: a, sunny: true}, commands: [back]}\n", "has no option 'sunny'"},
+        {"- setOrientation: upside_down\n", "PORTRAIT or LANDSCAPE"},
+        {"- runScript: check.js\n", "runScript: JavaScript commands are not supported"},
+        {"- evalScript: ${1 + 1}\n", "evalScript: JavaScript commands are not supported"},
+        {"- assertTrue: ${a == b}\n", "assertTrue: JavaScript commands are not supported"},
+        {"- back\n- tapOn: ${BUTTON}\n", "test.yaml:2: ${BUTTON} has no value"},
+        {"- inputText: ${output.user}\n", "JavaScript expressions are not supported"},
+        {"- inputText: \"${OPEN\"\n", "without a closing"},
+        {"jsEngine: graaljs\n---\n- back\n", "the config has no option 'jsEngine'"},
+        {"appId: velto\n---\n- stopApp: com.other\n", "names the app 'com.other'"},
+        {"onFlowStart: [tapOnn: x]\n---\n- back\n", "in onFlowStart: test.yaml:1: unknown step 'tapOnn'"},
+        {"env: [a, b]\n---\n- back\n", "env wants a map"},
+        {"- back: {label: x, extra: 1}\n", "back takes no value"},
     };
     for (const auto& c : cases) {
         const FlowParseResult r = Parse(c.text);
         EXPECT_FALSE(r.Ok()) << c.text;
         EXPECT_NE(r.error.find(c.error), std::string::npos) << c.text << " gave: " << r.error;
     }
+}
+
+TEST(FlowParser, ReadsTheNewCommandsTheirOptionsAndTheConfigsEnvTagsAndHooks) {
+    const FlowParseResult r = Parse(R"(appId: velto
+tags: [smoke, league]
+env:
+  TEAM: Laguna Heat
+onFlowStart: [back]
+onFlowComplete: [back, back]
+---
+- tapOn: {text: "${TEAM}", repeat: 2, delay: 250, retryTapIfNoChange: true, waitToSettleTimeoutMs: 1500, label: twice}
+- doubleTapOn: {id: Pad}
+- longPressOn: Pad
+- swipe: {start: "10%,50%", end: "90%,50%", duration: 600}
+- repeat: {times: 3, while: {visible: More}, commands: [back]}
+- retry: {commands: [back]}
+- runFlow: {when: {notVisible: Prompt, platform: iOS}, env: {TEAM: Other}, commands: [{tapOn: "${TEAM}"}]}
+- assertVisible: {text: Row, below: {id: Header}, rightOf: Logo, enabled: false}
+- copyTextFrom: {id: Score}
+- pasteText
+- inputRandomText
+- hideKeyboard
+- killApp
+- clearState
+- setOrientation: LANDSCAPE
+- takeScreenshot: menu/open
+)",
+                                    ".");
+    ASSERT_TRUE(r.Ok()) << r.error;
+    const Flow& f = *r.flow;
+    EXPECT_EQ(f.tags, (std::vector<std::string>{"smoke", "league"}));
+    ASSERT_TRUE(f.onStart && f.onComplete);
+    EXPECT_EQ(f.onComplete->steps.size(), 2u);
+    const auto& s = f.steps;
+    ASSERT_EQ(s.size(), 16u);
+    EXPECT_EQ(s[0].selector.text, "Laguna Heat");
+    EXPECT_EQ(s[0].tap.repeat, 2);
+    EXPECT_DOUBLE_EQ(s[0].tap.delaySeconds, 0.25);
+    EXPECT_TRUE(s[0].tap.retryIfNoChange);
+    EXPECT_DOUBLE_EQ(s[0].settleSeconds, 1.5);
+    EXPECT_EQ(s[0].Describe(), "tapOn \"twice\" (line 8)");
+    EXPECT_EQ(s[1].kind, StepKind::DoubleTapOn);
+    EXPECT_DOUBLE_EQ(s[1].settleSeconds, FlowParser::DEFAULT_SETTLE_SECONDS);
+    EXPECT_EQ(s[2].kind, StepKind::LongPressOn);
+    ASSERT_TRUE(s[3].swipe.start && s[3].swipe.end);
+    EXPECT_DOUBLE_EQ(s[3].swipe.seconds, 0.6);
+    EXPECT_EQ(s[4].kind, StepKind::Repeat);
+    EXPECT_EQ(s[4].count, 3);
+    ASSERT_TRUE(s[4].condition.visible);
+    EXPECT_EQ(s[5].count, 1) << "retry tries once more unless told";
+    EXPECT_EQ(s[6].condition.platform, PlatformKind::IPhone);
+    ASSERT_TRUE(s[6].subflow);
+    EXPECT_EQ(s[6].subflow->steps[0].selector.text, "Other") << "runFlow's env wins inside it";
+    ASSERT_EQ(s[7].selector.relations.size(), 2u);
+    EXPECT_EQ(s[7].selector.relations[0].relation, Relation::Below);
+    EXPECT_EQ(s[7].selector.relations[0].anchor->id, "Header");
+    EXPECT_EQ(s[7].selector.enabled, false);
+    EXPECT_EQ(s[10].count, 8);
+    EXPECT_EQ(s[12].kind, StepKind::StopApp);
+    EXPECT_EQ(s[13].kind, StepKind::ClearState);
+    EXPECT_TRUE(s[14].flag);
+    EXPECT_EQ(s[15].text, "menu/open");
+}
+
+TEST(FlowParser, SubstitutesEnvValuesWithTheGivenOnesWinning) {
+    const FlowEnv env = {{"A", "one"}, {"B", "two"}, {"A", "three"}};
+    std::string out, error;
+    ASSERT_TRUE(FlowParser::Substitute("${A}-${B}-$A-${B}", env, out, error)) << error;
+    EXPECT_EQ(out, "three-two-$A-two");
+    const FlowParseResult r = FlowParser::ParseText("env: {WHO: config}\n---\n- inputText: \"hi ${WHO}\"\n", "t.yaml",
+                                                    ".", {{"WHO", "cli"}});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.flow->steps[0].text, "hi cli");
 }
 
 class FlowFiles : public ::testing::Test {

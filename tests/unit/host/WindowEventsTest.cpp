@@ -124,5 +124,17 @@ TEST_F(WindowEventsTest, FocusChangesReachTheAppAndClosingQuits) {
     EXPECT_EQ(WindowEvents::Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), input), WindowEvents::Outcome::Continue);
 }
 
+TEST_F(WindowEventsTest, ANewWindowSizeIsReportedAndF2TurnsThePhoneOncePerPress) {
+    SDL_Event resized = Window(SDL_WINDOWEVENT_SIZE_CHANGED);
+    resized.window.data1 = 960;
+    resized.window.data2 = 540;
+    EXPECT_EQ(WindowEvents::Handle(resized, input), WindowEvents::Outcome::Resized);
+    EXPECT_EQ(WindowEvents::Handle(KeyEvent(SDL_KEYDOWN, SDLK_F2), input), WindowEvents::Outcome::Rotate);
+    EXPECT_EQ(WindowEvents::Handle(KeyEvent(SDL_KEYDOWN, SDLK_F2, true), input), WindowEvents::Outcome::Continue);
+    EXPECT_EQ(WindowEvents::Handle(KeyEvent(SDL_KEYUP, SDLK_F2), input), WindowEvents::Outcome::Continue);
+    engine.Step(1 / 60.0);
+    EXPECT_TRUE(KeyProbe::seen.empty()) << "F2 is the host's, not the app's";
+}
+
 }  // namespace
 }  // namespace velto
