@@ -226,7 +226,15 @@ std::vector<const VisibleObject*> FlowRunner::Matches(const Selector& selector,
 
 Node* FlowRunner::TopmostAt(Vector2 layoutPoint) { return _target.Input().Events().ObjectAt(layoutPoint); }
 
-bool FlowRunner::Uncovered(const VisibleObject& object) {
+bool FlowRunner::Uncovered(const VisibleObject& object, const std::vector<VisibleObject>& drawn) {
+    // Only what is drawn above the object can hide it: a touch-blocking panel under a label that takes no touch
+    // (a toast over the open menu) covers nothing.
+    const auto drawIndex = [&drawn](const Node* node) -> std::ptrdiff_t {
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i].node == node) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    const std::ptrdiff_t own = drawIndex(object.node);
     const Rect& r = object.visible;
     const Vector2 points[] = {r.Center(),
                               {r.x + r.width * 0.25f, r.y + r.height * 0.25f},
@@ -236,6 +244,7 @@ bool FlowRunner::Uncovered(const VisibleObject& object) {
     for (const Vector2& p : points) {
         const Node* hit = TopmostAt(p);
         if (!hit || Related(hit, object.node)) return true;
+        if (const std::ptrdiff_t below = drawIndex(hit); own >= 0 && below >= 0 && below < own) return true;
         if (r.width <= 0 || r.height <= 0) break;
     }
     return false;
@@ -261,7 +270,7 @@ std::vector<std::string> FlowRunner::Closest(const Selector& selector, const std
 const VisibleObject* FlowRunner::Find(const Selector& selector, std::vector<VisibleObject>& objects, bool uncovered) {
     objects = Visible();
     auto matches = Matches(selector, objects);
-    if (uncovered) std::erase_if(matches, [this](const VisibleObject* o) { return !Uncovered(*o); });
+    if (uncovered) std::erase_if(matches, [&](const VisibleObject* o) { return !Uncovered(*o, objects); });
     if (selector.index < 0 || static_cast<size_t>(selector.index) >= matches.size()) return nullptr;
     return matches[static_cast<size_t>(selector.index)];
 }

@@ -73,7 +73,7 @@ public:
     Node* TopmostAt(Vector2 layoutPoint);
     // Not wholly covered: at the centre or one of four inner points of its visible part, a press lands on the
     // object, on something inside it or on something it lies in (or on nothing that blocks).
-    bool Uncovered(const VisibleObject& object);
+    bool Uncovered(const VisibleObject& object, const std::vector<VisibleObject>& drawn);
     // Up to `count` visible texts (or names, for an id) most like the selector's, for messages.
     static std::vector<std::string> Closest(const Selector& selector, const std::vector<VisibleObject>& objects,
                                             size_t count = 3);

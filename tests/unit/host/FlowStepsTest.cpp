@@ -135,7 +135,8 @@ std::string Scene() {
     "children": [{"name": "Label", "rect": {"stretch": true}, "components": [{"type": "Text", "text": "Locked", "raycastTarget": false}]}]},
   {"name": "Pad", )" + Box(0, 520, 60, 30) + R"(, "components": [{"type": "Image"}, {"type": "Presser"}],
     "children": [{"name": "Label", "rect": {"stretch": true}, "components": [{"type": "Text", "text": "Pad", "raycastTarget": false}]}]},
-  {"name": "Cover", "active": false, "rect": {"stretch": true}, "components": [{"type": "Image", "color": "#00000080"}]}
+  {"name": "Cover", "active": false, "rect": {"stretch": true}, "components": [{"type": "Image", "color": "#00000080"}]},
+  {"name": "Notice", "active": false, )" + Box(20, 20, 200, 30) + R"(, "components": [{"type": "Text", "text": "Saved", "raycastTarget": false}]}
 ]}]})";
 }
 
@@ -309,6 +310,14 @@ TEST_F(FlowSteps, ACoveredTextIsNotVisibleAndItsAssertionSaysWhatCoversIt) {
     EXPECT_NE(r.message.find("Canvas/Row is there but covered by Canvas/Cover"), std::string::npos) << r.message;
     target.Find("Cover")->SetActive(false);
     EXPECT_TRUE(Play("- assertVisible: Row A\n").ok);
+}
+
+TEST_F(FlowSteps, AnObjectDrawnAboveACoverIsVisibleEvenWhenItTakesNoTouch) {
+    // A toast over the open menu: what blocks presses there lies below the text, so it hides nothing.
+    target.Find("Cover")->SetActive(true);
+    target.Find("Notice")->SetActive(true);
+    EXPECT_TRUE(Play("- assertVisible: Saved\n").ok);
+    EXPECT_TRUE(Play("- assertNotVisible: Row A\n").ok);
 }
 
 TEST_F(FlowSteps, AssertionsRetryOnTheVirtualClockUpToSevenSeconds) {
