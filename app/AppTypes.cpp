@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 
+#include "app/gallery/GalleryTypes.h"
 #include "app/league/LeagueTypes.h"
 #include "app/league/SeasonPageTypes.h"
 #include "app/shell/ShellTypes.h"
@@ -14,6 +15,7 @@ void AppTypes::Register() {
     ShellTypes::Register();
     LeagueTypes::Register();
     SeasonPageTypes::Register();
+    GalleryTypes::Register();
 }
 
 }  // namespace velto
