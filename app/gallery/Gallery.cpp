@@ -49,6 +49,10 @@ void Gallery::OnDisable() {
     _isAlbumsLoading = false;  // the loader ended with the page; the next visit of the Photos tab starts again
 }
 
+GalleryVideos* Gallery::Videos() const {
+    return _videosMainPanel ? _videosMainPanel->GetComponent<GalleryVideos>() : nullptr;
+}
+
 void Gallery::SetTabColours(bool photos) {
     if (_photosTabButton) _photosTabButton->SetColor(photos ? _activeCol : _inActiveCol);
     if (_photosTabLabel) _photosTabLabel->SetColor(photos ? _inActiveCol : _activeCol);
@@ -60,11 +64,11 @@ void Gallery::GoToVideos() {
     SetShown(_photosMainPanel, false);
     SetShown(_videosMainPanel, true);
     SetTabColours(false);
-    if (_videos) _videos->GetVideos();
+    if (GalleryVideos* videos = Videos()) videos->GetVideos();
 }
 
 void Gallery::GoToAlbums() {
-    if (_videos) _videos->DestroyWebview();
+    if (GalleryVideos* videos = Videos()) videos->DestroyWebview();
     SetShown(_photosMainPanel, true);
     SetShown(_videosMainPanel, false);
     SetShown(_albumTitlePanel, false);
@@ -275,7 +279,7 @@ void Gallery::Update() {
 // ---- Back
 
 bool Gallery::HandleBack() {
-    if (_videos && _videos->HandleBack()) return true;
+    if (GalleryVideos* videos = Videos(); videos && videos->HandleBack()) return true;
     if (_currentPage == PHOTO_VIEWER) {
         HidePhotoPreview();
         return true;

@@ -55,7 +55,8 @@ public:
     bool IsAlbumLoaded() const { return _isAlbumLoaded; }
     bool IsPhotoViewerOpen() const { return _isPhotoViewerOpen; }
     const GalleryPages& AlbumPages() const { return _albumsPages; }
-    GalleryVideos* Videos() const { return _videos.get(); }
+    // The Videos tab's list (on the videos panel).
+    GalleryVideos* Videos() const;
     // The photo cells, in order, wherever they are (grid or viewer).
     std::vector<Photo*> Photos() const;
 
@@ -90,7 +91,6 @@ private:
     Ref<Text> _photosTabLabel, _videosTabLabel;
     Color _activeCol = Color::White();
     Color _inActiveCol = Color::Black();
-    Ref<GalleryVideos> _videos;
     Ref<FailureLine> _albumsFailureLine, _photosFailureLine;
     float _fadeSpeed = 0.75f;
 
@@ -111,7 +111,7 @@ private:
                            _previousButton, _nextButton, _pageTextIdx, _photosParent, _photoPreviewPanel,
                            _photoPreviewImage, _photoPreviewParent, _photoPreviewScrollRect, _photosMainPanel,
                            _videosMainPanel, _photosTabButton, _videosTabButton, _photosTabLabel, _videosTabLabel,
-                           _activeCol, _inActiveCol, _videos, _albumsFailureLine, _photosFailureLine, _fadeSpeed),
+                           _activeCol, _inActiveCol, _albumsFailureLine, _photosFailureLine, _fadeSpeed),
                     METHODS(GoToVideos, GoToAlbums, NextAlbums, PreviousAlbums, BackToAlbumsList, ReleaseAllPhotos,
                             HidePhotoPreview, GetAlbums, GetPhotosFromAlbum));
 };
