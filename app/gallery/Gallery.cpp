@@ -230,8 +230,9 @@ void Gallery::MovePhotosIntoViewer() {
         element->SetMinHeight(view.height);
     }
     // The cell that was tapped is the page the viewer opens on (its place, which is its index in the album).
+    const int tapped = _currentPhotoIdx;  // Reset settles on the pager's old page first
     _photoPreviewScrollRect->Reset();
-    _photoPreviewScrollRect->GoToPage(_currentPhotoIdx, false);
+    _photoPreviewScrollRect->GoToPage(tapped, false);
 }
 
 void Gallery::HidePhotoPreview() {
