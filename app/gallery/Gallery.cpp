@@ -46,6 +46,14 @@ void Gallery::OnEnable() {
 
 void Gallery::OnDisable() {
     _isGalleryActive = false;
+    // The page opens on its videos next time: a viewer left open would cover them.
+    if (_isPhotoViewerOpen) HidePhotoPreview();
+    if (_photoPreviewImage) {
+        Color clear = _photoPreviewImage->GetColor();
+        clear.a = 0;
+        _photoPreviewImage->SetColor(clear);
+    }
+    SetShown(_photoPreviewPanel, false);
     _isAlbumsLoading = false;  // the loader ended with the page; the next visit of the Photos tab starts again
 }
 

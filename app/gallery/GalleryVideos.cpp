@@ -47,37 +47,53 @@ Routine GalleryVideos::_GetVideos(std::string url) {
         ShowFailure(response.error);
         co_return;
     }
-    BuildPages(response.body);
+    const std::optional<std::vector<VideoItemInfo>> read = ReadVideos(response.body);
+    if (!read || !BuildPages(*read)) {
+        _isLoading = false;
+        co_return;
+    }
+    const std::vector<VideoItemInfo>& infos = *read;
+    // A long list goes on a batch a frame, so no frame takes long; the first page is in the first batch.
+    for (size_t i = 0; i < infos.size(); ++i) {
+        if (i > 0 && i % ITEMS_PER_FRAME == 0) co_await NextFrame{};
+        PlaceItem(infos[i], static_cast<int>(i));
+    }
     co_await WaitForSeconds{BUILD_SETTLE_SECONDS};
     RefreshPageFitters(_videosPages);
     _isLoading = false;
     _isVideosLoaded = _videosPages.Count() > 0;
 }
 
-void GalleryVideos::BuildPages(const std::string& text) {
+std::optional<std::vector<VideoItemInfo>> GalleryVideos::ReadVideos(const std::string& text) {
     const JsonNode document = Json::Parse(text);
     if (!document) {
         ShowFailure(FailureLine::Reason(text));
-        return;
+        return std::nullopt;
     }
+    return VideoItemInfo::ListFromDocument(document);
+}
+
+bool GalleryVideos::BuildPages(const std::vector<VideoItemInfo>& infos) {
     if (!_videoItemsParent || !_videoPageTemplate || !_videoItemTemplate) {
         Log::Warning("GalleryVideos: the layout has no page container, page template or item template");
-        return;
+        return false;
     }
-    const std::vector<VideoItemInfo> infos = VideoItemInfo::ListFromDocument(document);
     Node* holder = _videoItemsParent->Parent();
     _videosPages.SetViews(holder ? holder->GetComponent<ScrollRect>() : nullptr, _videosPreviousButton.get(),
                           _videosNextButton.get(), _videoPageTextIdx.get());
     // A loader cut short by hiding the list left its pages behind: they go before the new ones come.
     _videosPages.Rebuild(_videoPageTemplate.get(), _videoItemsParent.get(), static_cast<int>(infos.size()), true);
-    for (size_t i = 0; i < infos.size(); ++i) {
-        Node* page = _videosPages.PageForItem(static_cast<int>(i));
-        Node* node = Instantiate(_videoItemTemplate.get(), page);
-        node->SetActive(true);
-        if (auto* item = node->GetComponent<VideoItem>()) item->SetVideoInfo(infos[i]);
-        if (i % GalleryPages::PAGE_SIZE == GalleryPages::PAGE_SIZE - 1 && _nativeAdTemplate)
-            Instantiate(_nativeAdTemplate.get(), page)->SetActive(true);
-    }
+    return true;
+}
+
+void GalleryVideos::PlaceItem(const VideoItemInfo& info, int index) {
+    Node* page = _videosPages.PageForItem(index);
+    if (!page) return;
+    Node* node = Instantiate(_videoItemTemplate.get(), page);
+    node->SetActive(true);
+    if (auto* item = node->GetComponent<VideoItem>()) item->SetVideoInfo(info);
+    if (index % GalleryPages::PAGE_SIZE == GalleryPages::PAGE_SIZE - 1 && _nativeAdTemplate)
+        Instantiate(_nativeAdTemplate.get(), page)->SetActive(true);
 }
 
 void GalleryVideos::ShowFailure(const std::string& why) {

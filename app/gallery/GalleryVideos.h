@@ -6,7 +6,9 @@
 // The web view is the platform's own and draws above the app, so it goes whenever the list is hidden, and
 // while the overlay menu is open (it comes back when the menu closes, as on the live page).
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/gallery/GalleryPages.h"
 #include "app/gallery/VideoItem.h"
@@ -24,6 +26,7 @@ class GalleryVideos final : public Component, public PageBackHooks {
 public:
     static constexpr const char* FAILURE_TEXT = "Couldn't load the videos. Tap to try again.";
     static constexpr float BUILD_SETTLE_SECONDS = 0.1f;
+    static constexpr int ITEMS_PER_FRAME = 20;  // items placed a frame (at least a page)
 
     void GetVideos();
     Routine _GetVideos(std::string url);
@@ -49,7 +52,10 @@ protected:
     void LateUpdate() override;
 
 private:
-    void BuildPages(const std::string& text);
+    // The videos of a document; none (and the failure line) for an answer that is no document.
+    std::optional<std::vector<VideoItemInfo>> ReadVideos(const std::string& text);
+    bool BuildPages(const std::vector<VideoItemInfo>& infos);
+    void PlaceItem(const VideoItemInfo& info, int index);
     void ShowFailure(const std::string& why);
 
     std::string _videosUrl;

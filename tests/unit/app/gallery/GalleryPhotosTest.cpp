@@ -269,5 +269,25 @@ TEST_F(GalleryPhotosTest, BackClosesTheViewerThenTheGridAndLeavingTheViewerReset
     EXPECT_FALSE(_gallery->HandleBack());  // the navigator's history step takes it from here
 }
 
+TEST_F(GalleryPhotosTest, HidingThePageWithTheViewerOpenClosesItSoTheVideosShowNextTime) {
+    Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 3)});
+    Open(1);
+    ShowPhotos(0.5);
+    OpenAlbum(AlbumOnPage(0, 0), 1);
+    Press(_gallery->Photos()[1]->GetNode());
+    Run(0.5);
+    ASSERT_TRUE(_gallery->IsPhotoViewerOpen());
+    _node->SetActive(false);
+    _node->SetActive(true);
+    Run(0.1);
+    EXPECT_FALSE(_gallery->IsPhotoViewerOpen());
+    EXPECT_FALSE(_node->Find("PhotoPreviewPanel")->ActiveSelf());
+    EXPECT_TRUE(_node->Find("VideosMainPanel")->ActiveSelf());
+    for (Photo* photo : _gallery->Photos()) EXPECT_FALSE(photo->CanZoom());
+    ShowPhotos(0.3);
+    EXPECT_EQ(_gallery->CurrentLevel(), Gallery::ALBUM_LIST);
+    EXPECT_FALSE(_gallery->HandleBack());
+}
+
 }  // namespace
 }  // namespace velto::testing

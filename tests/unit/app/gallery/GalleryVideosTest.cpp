@@ -62,6 +62,25 @@ TEST_F(GalleryVideosTest, VideosComeFiveToAPageAndNoPageIsLeftEmpty) {
     }
 }
 
+TEST_F(GalleryVideosTest, ALongListIsPlacedABatchAFrameWithTheFirstPageAtOnce) {
+    Http().Script(VIDEOS_URL, {.body = VideosDocument(200), .hold = true});
+    _node = LoadShippedPage("pages/Videos");
+    _videos = _node->GetComponentInChildren<GalleryVideos>(true);
+    _node->SetActive(true);
+    Run(0.1);
+    Http().Release(VIDEOS_URL);
+    Run(1.0 / 60);
+    const size_t placed = _videos->GetNode()->GetComponentsInChildren<VideoItem>(true).size();
+    EXPECT_EQ(CountOn<VideoItem>(_videos->Pages().PageAt(0)), 5);
+    EXPECT_LE(placed, static_cast<size_t>(GalleryVideos::ITEMS_PER_FRAME));
+    EXPECT_FALSE(_videos->IsVideosLoaded());
+    Run(0.4);
+    EXPECT_TRUE(_videos->IsVideosLoaded());
+    EXPECT_EQ(_videos->Pages().Count(), 40);
+    EXPECT_EQ(_videos->GetNode()->GetComponentsInChildren<VideoItem>(true).size(), 200u);
+    EXPECT_EQ(CountOn<VideoItem>(_videos->Pages().PageAt(39)), 5);
+}
+
 TEST_F(GalleryVideosTest, ItemsShowTheirRecordAndThumbnailsComeWhenTheirPageShows) {
     Http().Script("http://backend.test/images/videos/1.jpg", {.picture = GalleryPixel(70)});
     OpenVideosPage(VideosDocument(7));
