@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/gallery/Gallery.h"
+#include "app/gallery/GalleryPictures.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Platform.h"
 
@@ -50,7 +51,10 @@ Routine Album::_GetAlbumCover(std::string url) {
     const PictureResponse picture = co_await Platform::Http().GetPicture(url);
     if (!picture.Ok() || !picture.texture) co_return;  // the placeholder stays
     if (url != _albumImageUrl) co_return;              // the tile shows another album now
-    if (_coverImage) _coverImage->SetSprite(Sprite::FromTexture(picture.texture));
+    if (!_coverImage) co_return;
+    const Rect frame = _coverImage->GetNode()->Transform().GetRect();
+    GalleryPictures::FitToFrame(*picture.texture, {frame.width, frame.height});
+    _coverImage->SetSprite(Sprite::FromTexture(picture.texture));
 }
 
 void Album::Update() {

@@ -1,5 +1,6 @@
 #include "app/gallery/VideoItem.h"
 
+#include "app/gallery/GalleryPictures.h"
 #include "app/gallery/GalleryVideos.h"
 #include "app/net/VeltoWebRequest.h"
 
@@ -41,7 +42,10 @@ void VideoItem::RequestThumbnail() {
 
 void VideoItem::OnTextureDownloaded(TexturePtr texture) {
     if (!texture || HasThumbnail()) return;  // a later second answer is ignored
-    if (_thumbnailPreview) _thumbnailPreview->SetSprite(Sprite::FromTexture(std::move(texture)));
+    if (!_thumbnailPreview) return;
+    const Rect frame = _thumbnailPreview->GetNode()->Transform().GetRect();
+    GalleryPictures::FitToFrame(*texture, {frame.width, frame.height});
+    _thumbnailPreview->SetSprite(Sprite::FromTexture(std::move(texture)));
 }
 
 void VideoItem::Play() {

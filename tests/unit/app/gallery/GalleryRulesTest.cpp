@@ -6,6 +6,7 @@
 #include "app/gallery/Album.h"
 #include "app/gallery/AlbumInfo.h"
 #include "app/gallery/GalleryPages.h"
+#include "app/gallery/GalleryPictures.h"
 #include "app/gallery/Photo.h"
 #include "app/gallery/PhotoInfo.h"
 #include "app/gallery/VideoItemInfo.h"
@@ -36,6 +37,22 @@ TEST(GalleryPinch, ScaleFollowsTheFingersWithinOneToFive) {
         EXPECT_FLOAT_EQ(s.x, c.expected.x) << c.previous << " -> " << c.current;
         EXPECT_FLOAT_EQ(s.y, c.expected.y);
         EXPECT_FLOAT_EQ(s.z, c.expected.z);
+    }
+}
+
+TEST(GalleryPictureSize, CoversAreKeptAtTwiceTheirFrameAtMost) {
+    const struct { int w, h; Vector2 frame; int fw, fh; } cases[] = {
+        {1024, 768, {160, 104}, 277, 208},  // the height binds: 2 x 104
+        {1024, 768, {160, 90}, 240, 180},
+        {200, 100, {160, 104}, 200, 100},   // fits: unchanged
+        {1024, 768, {0, 0}, 1024, 768},     // no frame yet: unchanged
+        {4000, 10, {160, 90}, 320, 1},      // never below one pixel
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        GalleryPictures::FittedSize(c.w, c.h, c.frame, w, h);
+        EXPECT_EQ(w, c.fw) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.fh) << c.w << "x" << c.h;
     }
 }
 
