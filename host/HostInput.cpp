@@ -48,8 +48,9 @@ void HostInput::PinchStep(Vector2 at, float notches) {
 void HostInput::EndPinch() {
     if (!_pinching) return;
     _pinching = false;
-    _events.PointerUp(PINCH_FINGER_A, _pinchCentre - Vector2(0, _pinchSpread / 2));
-    _events.PointerUp(PINCH_FINGER_B, _pinchCentre + Vector2(0, _pinchSpread / 2));
+    // Taken away rather than lifted: a pinch that never moved must not click what lies under its fingers.
+    _events.PointerCancel(PINCH_FINGER_A);
+    _events.PointerCancel(PINCH_FINGER_B);
 }
 
 void HostInput::KeyDown(Key key, KeyModifiers modifiers) { _events.KeyDown(key, modifiers); }
