@@ -23,6 +23,7 @@ const char* StepKindName(StepKind kind) {
         case StepKind::SetPref: return "setPref";
         case StepKind::Push: return "push";
         case StepKind::Focus: return "focus";
+        case StepKind::Pinch: return "pinch";
     }
     return "?";
 }

@@ -33,6 +33,7 @@ enum class StepKind {
     SetPref,                 // prefs
     Push,                    // push
     Focus,                   // flag: true = gained
+    Pinch,                   // flag: true = fingers open (zoom in), false = close
 };
 
 struct PrefAssignment {

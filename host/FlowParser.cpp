@@ -276,6 +276,12 @@ private:
             const std::string v = Lower(ScalarText(args, c));
             if (v != "lost" && v != "gained") Fail(args, c + " wants lost or gained");
             step.flag = v == "gained";
+        } else if (c == "pinch") {
+            step.kind = StepKind::Pinch;
+            needArgs();
+            const std::string v = Lower(ScalarText(args, c));
+            if (v != "open" && v != "close") Fail(args, c + " wants open (zoom in) or close (zoom out)");
+            step.flag = v == "open";
         } else {
             Fail(item, "unknown step '" + c + "'");
         }
