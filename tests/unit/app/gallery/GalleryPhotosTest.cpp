@@ -149,6 +149,22 @@ TEST_F(GalleryPhotosTest, AFailedAlbumsDocumentShowsTheLineAndATapTriesAgain) {
     }
 }
 
+TEST_F(GalleryPhotosTest, AFailedPhotosDocumentShowsTheLineOverTheEmptyGridAndATapTriesAgain) {
+    Http().Script(PHOTOS_URL + "501", {.status = 503});
+    Open(1);
+    ShowPhotos(0.5);
+    OpenAlbum(AlbumOnPage(0, 0), 0.5);
+    FailureLine* line = LineAt(_node, "PhotosMainPanel/AlbumTitlePanel/PhotoGrid/PhotosFailureLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsShown());
+    EXPECT_TRUE(_gallery->Photos().empty());
+    Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 2)});
+    TapLine(line);
+    Run(0.5);
+    EXPECT_FALSE(line->IsShown());
+    EXPECT_EQ(_gallery->Photos().size(), 2u);
+}
+
 TEST_F(GalleryPhotosTest, AnAlbumOpenedWhileAnotherLoadsShowsOnlyItsOwnPhotos) {
     Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 8)});
     Http().Script(PHOTOS_URL + "502", {.body = PhotosDocument(502, 3)});
