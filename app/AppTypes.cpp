@@ -3,6 +3,7 @@
 #include "app/accounts/AccountsTypes.h"
 #include "app/engagement/PromoTypes.h"
 #include "app/engagement/RaffleTypes.h"
+#include "app/gallery/GalleryTypes.h"
 #include "app/league/LeagueTypes.h"
 #include "app/league/SeasonPageTypes.h"
 #include "app/live/LiveTypes.h"
@@ -24,6 +25,7 @@ void AppTypes::Register() {
     RaffleTypes::Register();
     LiveTypes::Register();
     NewsTypes::Register();
+    GalleryTypes::Register();
 }
 
 }  // namespace velto

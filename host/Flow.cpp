@@ -35,6 +35,7 @@ const char* StepKindName(StepKind kind) {
         case StepKind::PasteText: return "pasteText";
         case StepKind::InputRandomText: return "inputRandomText";
         case StepKind::SetOrientation: return "setOrientation";
+        case StepKind::Pinch: return "pinch";
     }
     return "?";
 }

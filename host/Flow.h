@@ -46,6 +46,7 @@ enum class StepKind {
     PasteText,
     InputRandomText,         // count: length
     SetOrientation,          // flag: true = landscape
+    Pinch,                   // flag: true = fingers open (zoom in), false = close
 };
 
 // A tap's options as the mobile tools have them.

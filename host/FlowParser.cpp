@@ -469,6 +469,12 @@ private:
             step.flag = v == "gained";
         } else if (c == "runScript" || c == "evalScript" || c == "assertTrue") {
             Fail(item, c + ": JavaScript commands are not supported by this runner");
+        } else if (c == "pinch") {
+            step.kind = StepKind::Pinch;
+            needArgs();
+            const std::string v = Lower(ScalarText(args, c));
+            if (v != "open" && v != "close") Fail(args, c + " wants open (zoom in) or close (zoom out)");
+            step.flag = v == "open";
         } else {
             Fail(item, "unknown step '" + c + "'");
         }

@@ -674,6 +674,23 @@ bool FlowRunner::Execute(const FlowStep& step, FlowResult& result, std::string& 
             WaitForIdle(step.settleSeconds);
             return true;
 
+        case StepKind::Pinch: {
+            // Two fingers about the screen's centre, as the window's ctrl + wheel makes them.
+            HostInput& input = _target.Input();
+            const Vector2 centre = input.ToLayout(static_cast<float>(_target.Width()) / 2,
+                                                  static_cast<float>(_target.Height()) / 2);
+            input.PinchStep(centre, 0);
+            _target.Frame(FRAME_SECONDS);
+            for (int i = 0; i < PINCH_NOTCHES; ++i) {
+                input.PinchStep(centre, step.flag ? 1.f : -1.f);
+                _target.Frame(FRAME_SECONDS);
+            }
+            input.EndPinch();
+            _target.Frame(FRAME_SECONDS);
+            WaitForIdle(step.settleSeconds);
+            return true;
+        }
+
         case StepKind::Focus:
             _target.Input().Focus(step.flag);
             _target.Frame(FRAME_SECONDS);

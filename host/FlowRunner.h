@@ -53,6 +53,7 @@ struct FlowResult {
 class FlowRunner {
 public:
     static constexpr double FRAME_SECONDS = 1.0 / 60;
+    static constexpr int PINCH_NOTCHES = 8;  // a pinch step: this many wheel notches, one a frame
 
     FlowRunner(FlowTarget& target, std::string outDir);
 

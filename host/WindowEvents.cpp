@@ -51,11 +51,20 @@ WindowEvents::Outcome WindowEvents::Handle(const SDL_Event& e, HostInput& input)
             break;
         case SDL_MOUSEWHEEL: {
             const Vector2 at = input.Events().PointerPosition();  // where the last motion left the pointer
+            if ((SDL_GetModState() & KMOD_CTRL) != 0) {  // the desktop's pinch
+                input.PinchStep(input.LastPointer(), static_cast<float>(e.wheel.y));
+                break;
+            }
+            input.EndPinch();
             input.Events().Scroll(at, {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
             break;
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.type == SDL_KEYUP && (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL)) {
+                input.EndPinch();
+                break;
+            }
             if (e.key.keysym.sym == SDLK_F2) return e.type == SDL_KEYDOWN && !e.key.repeat ? Outcome::Rotate : Outcome::Continue;
             Key key = Key::Unknown;
             if (!KeyFor(e.key.keysym.sym, key)) break;

@@ -53,6 +53,14 @@ public:
     virtual void GoToEventsList() = 0;
 };
 
+// A page (or a view inside it) that has something open Back should close first: a photo viewer, a grid
+// over its list, a video. True when it closed something; the history step is then skipped.
+class PageBackHooks {
+public:
+    virtual ~PageBackHooks() = default;
+    virtual bool HandleBack() = 0;
+};
+
 // The player profile overlay: shows the player of a row (it reads the row's record identifier).
 class PlayerInfoPageHooks {
 public:

@@ -221,6 +221,12 @@ void PageManager::Back() {
         }
     }
 
+    // A page with something of its own open (a viewer, a grid over its list, a video) closes that first.
+    if (page) {
+        auto* open = page->GetNode()->GetComponentInChildren<PageBackHooks>();
+        if (open && open->HandleBack()) return;
+    }
+
     _shouldRecord = false;
     if (_pageHistory.empty()) {
         ShowExitPrompt();

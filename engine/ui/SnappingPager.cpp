@@ -81,6 +81,7 @@ void SnappingPager::Reset() {
 }
 
 void SnappingPager::GoToPage(int page, bool animate) {
+    _pageChosen = true;
     const int count = PageCount();
     page = count == 0 ? 0 : std::clamp(page, 0, count - 1);
     SetPage(page);
@@ -123,8 +124,9 @@ void SnappingPager::OnEndDrag(PointerEventData&) {
 }
 
 void SnappingPager::Start() {
-    _page = _startingPage;
-    GoToPage(_startingPage, false);
+    // A page asked for before the pager first showed (a viewer opened on its third photo) is kept.
+    if (!_pageChosen) _page = _startingPage;
+    GoToPage(_page, false);
 }
 
 void SnappingPager::OnDisable() {

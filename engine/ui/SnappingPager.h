@@ -58,6 +58,7 @@ private:
     int _dragStartPage = 0;
     bool _dragging = false;
     bool _moving = false;
+    bool _pageChosen = false;  // GoToPage ran before Start
 
     VELTO_COMPONENT(SnappingPager, Component,
                     FIELDS(_snapSpeed, _swipeVelocity, _startingPage, _onPageChanged, _onPageSettled),

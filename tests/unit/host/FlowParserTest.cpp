@@ -145,6 +145,8 @@ TEST(FlowParser, ErrorsNameTheFileTheLineAndTheProblem) {
         {"- dumpTree: a//b\n", "inside the output folder"},
         {"- pressKey: Home\n", "knows Back, Menu and Enter"},
         {"- focus: maybe\n", "lost or gained"},
+        {"- pinch: sideways\n", "open (zoom in) or close"},
+        {"- pinch\n", "pinch"},
         {"- launchApp: {clearState: perhaps}\n", "true or false"},
         {"- {back: null, wait: 1}\n", "one command"},
         {"- scroll: {direction: SIDEWAYS}\n", "DOWN, UP, LEFT or RIGHT"},

@@ -35,8 +35,10 @@ namespace {
 class Probe : public Component {
 public:
     static inline std::vector<std::string> seen;
+    static inline std::vector<float> spreads;  // distance between two fingers, each frame two are down
 
     void Update() override {
+        if (Input::TouchCount() >= 2) spreads.push_back((Input::GetTouch(0).position - Input::GetTouch(1).position).Length());
         if (Input::GetKeyDown(Key::Escape)) seen.push_back("Back");
         if (Input::GetKeyDown(Key::Menu)) seen.push_back("Menu");
         if (_lateAt > 0 && !_shown && Time::Now() >= _lateAt) {
@@ -244,6 +246,7 @@ protected:
         Probe::counted = Probe::silent = 0;
         Presser::clicks.clear();
         Presser::held = 0;
+        Probe::spreads.clear();
         _out = std::filesystem::temp_directory_path() /
                ("velto_steps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_out);
@@ -427,6 +430,19 @@ TEST_F(FlowSteps, BackMenuAndFocusArriveAsTheAppPollsThem) {
     const FlowResult r = Play("- back\n- pressKey: Menu\n- menu\n- focus: lost\n- focus: gained\n");
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(Probe::seen, (std::vector<std::string>{"Back", "Menu", "Menu", "lost", "gained"}));
+}
+
+TEST_F(FlowSteps, PinchOpensThenClosesTwoFingersAboutTheCentreWithoutClicking) {
+    // The upper finger starts on the button: taken away at the end, it never clicks.
+    const FlowResult r = Play("- pinch: open\n- pinch: close\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    const size_t frames = FlowRunner::PINCH_NOTCHES + 2;  // down, the notches, lifted (still counted)
+    ASSERT_EQ(Probe::spreads.size(), 2 * frames);
+    EXPECT_FLOAT_EQ(Probe::spreads.front(), HostInput::PINCH_START);
+    EXPECT_FLOAT_EQ(Probe::spreads[frames - 2], HostInput::PINCH_START + FlowRunner::PINCH_NOTCHES * HostInput::PINCH_STEP);
+    EXPECT_FLOAT_EQ(Probe::spreads[frames + 1], HostInput::PINCH_START - HostInput::PINCH_STEP);
+    EXPECT_FLOAT_EQ(Probe::spreads[2 * frames - 2], HostInput::PINCH_MIN);  // never closer
+    EXPECT_EQ(Title(), "Home");
 }
 
 TEST_F(FlowSteps, WaitMovesTheVirtualClockAndLaunchAppRestartsWithItsOption) {

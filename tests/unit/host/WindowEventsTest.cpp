@@ -109,6 +109,58 @@ TEST_F(WindowEventsTest, TheLeftButtonIsOneTouchInLayoutSpace) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+SDL_Event Wheel(int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    return e;
+}
+
+// The distance between the first two fingers, and how much it changed this frame (what a pinch reads).
+std::pair<float, float> Spread() {
+    const Touch a = Input::GetTouch(0), b = Input::GetTouch(1);
+    const float now = (a.position - b.position).Length();
+    const float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).Length();
+    return {now, now - before};
+}
+
+TEST_F(WindowEventsTest, CtrlAndTheWheelPinchAtThePointerUntilCtrlIsReleased) {
+    SDL_SetModState(KMOD_LCTRL);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 270;
+    motion.motion.y = 480;
+    Feed(motion);
+    Feed(Wheel(1));  // two fingers go down about the pointer
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_FLOAT_EQ(Spread().first, HostInput::PINCH_START);
+    EXPECT_FLOAT_EQ((Input::GetTouch(0).position + Input::GetTouch(1).position).x / 2, 270);
+    EXPECT_FLOAT_EQ((Input::GetTouch(0).position + Input::GetTouch(1).position).y / 2, 480);
+
+    Feed(Wheel(2));  // spread: zoom in
+    Frame();
+    EXPECT_FLOAT_EQ(Spread().second, 2 * HostInput::PINCH_STEP);
+    Feed(Wheel(-1));  // closer: zoom out
+    Frame();
+    EXPECT_FLOAT_EQ(Spread().second, -HostInput::PINCH_STEP);
+    Feed(Wheel(-100));  // never closer than the minimum
+    Frame();
+    EXPECT_FLOAT_EQ(Spread().first, HostInput::PINCH_MIN);
+
+    SDL_SetModState(KMOD_NONE);
+    Feed(KeyEvent(SDL_KEYUP, SDLK_LCTRL));
+    Frame();
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_FALSE(input.Pinching());
+
+    // Without ctrl the wheel scrolls and no finger goes down.
+    Feed(Wheel(1));
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
 TEST_F(WindowEventsTest, FocusChangesReachTheAppAndClosingQuits) {
     Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST));
     Frame();

@@ -44,6 +44,22 @@ private:
     VELTO_COMPONENT(FakeTeams, Component);
 };
 
+// A page view with levels of its own (a viewer over a grid over a list): each Back closes one level.
+class FakeLevels final : public Component, public PageBackHooks {
+public:
+    bool HandleBack() override {
+        ++asked;
+        if (levels == 0) return false;
+        --levels;
+        return true;
+    }
+    int levels = 0;
+    int asked = 0;
+
+private:
+    VELTO_COMPONENT(FakeLevels, Component);
+};
+
 class FakeLive final : public Component, public LivePageHooks {
 public:
     bool IsWebViewOpen() const override { return webViewOpen; }

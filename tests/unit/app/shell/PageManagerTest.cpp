@@ -194,6 +194,28 @@ TEST_F(PageManagerTest, BackOnLiveClosesTheWebViewAndStepsBack) {
     EXPECT_EQ(_nav->CurrentPage(), 6);
 }
 
+TEST_F(PageManagerTest, APageWithSomethingOpenClosesItBeforeTheHistoryStep) {
+    Start();
+    Node* page = _nav->Pages()[3]->GetNode();
+    auto* levels = page->CreateChild("Panel")->AddComponent<FakeLevels>();  // found on a child of the page
+    Run(0.1);
+    _nav->GoToPage(3);
+    levels->levels = 2;
+    _nav->Back();
+    _nav->Back();
+    EXPECT_EQ(levels->levels, 0);
+    EXPECT_EQ(_nav->CurrentPage(), 3);
+    EXPECT_EQ(_nav->PageHistory(), (History{0, 3}));
+    _nav->Back();  // nothing left open: the history step
+    EXPECT_EQ(levels->asked, 3);
+    EXPECT_EQ(_nav->CurrentPage(), 0);
+
+    // Another page's open view is not asked.
+    levels->levels = 1;
+    _nav->Back();
+    EXPECT_EQ(levels->asked, 3);
+}
+
 TEST_F(PageManagerTest, OnlyPlayByPlayMayRotateAndLeavingLiveForItKeepsRotation) {
     Start();
     auto* live = OnPage<FakeLive>(6);

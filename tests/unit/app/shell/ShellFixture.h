@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppTypes.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/ShellTypes.h"
 #include "engine/core/Core.h"
@@ -52,6 +53,8 @@ protected:
         Platform::Provide<Screenshots>(std::move(shots));
         UiTypes::Register();
         ShellTypes::Register();
+        // The shipped "Main" names every subsystem's page kinds; a static library links only what is used.
+        AppTypes::Register();
         UiSystem::Install(*_engine).SetScreenSize(540, 960);
         _loader = SceneFileLoader::Install(*_engine, (_folder / "assets").string());
         AppSettings::Clear();

@@ -101,6 +101,27 @@ TEST_F(SnappingPagerTest, ResetTakesTheCurrentChildren) {
     EXPECT_FLOAT_EQ(X(), -1080);
 }
 
+TEST_F(SnappingPagerTest, APageChosenBeforeThePagerFirstShowsIsKept) {
+    // A viewer hidden until a photo is tapped: its pager starts only once it shows, after the jump.
+    Node* hidden = Panel(canvas, "HiddenViewer", {0, 0, kWidth, kHeight});
+    hidden->SetActive(false);
+    Node* strip = hidden->CreateChild("Strip");
+    strip->Transform().SetAnchorMin({0, 0});
+    strip->Transform().SetAnchorMax({0, 1});
+    strip->Transform().SetPivot({0, 0.5f});
+    strip->Transform().SetSizeDelta({kWidth * 3.f, 0});
+    for (int i = 0; i < 3; ++i) Panel(strip, "Photo", {kWidth * i * 1.f, 0, kWidth, kHeight});
+    auto* view = hidden->AddComponent<ScrollRect>();
+    view->SetContent(strip);
+    view->SetVertical(false);
+    auto* late = hidden->AddComponent<SnappingPager>();
+    hidden->SetActive(true);
+    late->GoToPage(2, false);
+    Step(3);
+    EXPECT_EQ(late->CurrentPage(), 2);
+    EXPECT_FLOAT_EQ(strip->Transform().AnchoredPosition().x, -1080);
+}
+
 TEST_F(SnappingPagerTest, AZoomedPictureTakesTheDragsWhileThePagerIsDisabled) {
     pager->GoToPage(1, false);
     Node* picture = pages[1];
