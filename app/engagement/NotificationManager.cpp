@@ -1,5 +1,6 @@
 #include "app/engagement/NotificationManager.h"
 
+#include "app/engagement/InAppNotificationItem.h"
 #include "app/engagement/RaffleEntryInfo.h"
 #include "app/net/UrlEncode.h"
 #include "app/net/VeltoWebRequest.h"
@@ -7,6 +8,7 @@
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "engine/platform/Http.h"
+#include "engine/ui/Canvas.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Permissions.h"
 #include "engine/platform/Platform.h"
@@ -116,6 +118,13 @@ std::string NotificationManager::ImageUrlOf(const PushMessage& message) {
     return imageUrl;
 }
 
+std::string NotificationManager::LinkOf(const PushMessage& message) {
+    std::string link;
+    for (const auto& [key, value] : message.data)
+        if (key == "url") link = value;
+    return link;
+}
+
 void NotificationManager::OnMessageReceived(const PushMessage& message) {
     if (_messageReceived) return;  // a message prompt is open; closing the prompts clears this
     Log::Info("Notification Message Received!");
@@ -127,15 +136,47 @@ void NotificationManager::OnMessageReceived(const PushMessage& message) {
         Log::Info("Push: the message's image is not a web address; shown without it");
         imageUrl.clear();
     }
+    std::string link = LinkOf(message);
+    if (!link.empty() && !UrlPolicy::IsRemote(link)) {
+        Log::Info("Push: the message's link is not a web address; shown without it");
+        link.clear();
+    }
     // A data message carries nothing a person could read.
     if (title.empty() && body.empty() && imageUrl.empty()) return;
 
+    const std::string shownTitle(Utf8::Prefix(title, MAX_TITLE_BYTES));
+    const std::string shownBody(Utf8::Prefix(body, MAX_BODY_BYTES));
+    if (!link.empty() && RaiseCard(shownTitle, shownBody, imageUrl, link)) {
+        _messageReceived = true;  // the card's going clears it
+        return;
+    }
     AppSceneManager* scenes = AppSceneManager::Instance();
     if (!scenes) return;
-    scenes->DisplayPrompt(std::string(Utf8::Prefix(title, MAX_TITLE_BYTES)),
-                          std::string(Utf8::Prefix(body, MAX_BODY_BYTES)), imageUrl, false, false);
+    scenes->DisplayPrompt(shownTitle, shownBody, imageUrl, false, false);
     // Only a prompt that is on show holds later messages back: its closing clears the flag.
     _messageReceived = true;
+}
+
+bool NotificationManager::RaiseCard(const std::string& title, const std::string& body, const std::string& imageUrl,
+                                    const std::string& link) {
+    Engine* engine = Engine::Current();
+    Canvas* canvas = engine ? engine->Scenes().FindRootWith<Canvas>() : nullptr;
+    if (!_inAppCardTemplate || !canvas) return false;
+    Node* holder = Instantiate(_inAppCardTemplate.get(), canvas->GetNode());
+    holder->SetActive(true);
+    auto* card = holder->GetComponentInChildren<InAppNotificationItem>();
+    if (!card) {
+        Log::Warning("NotificationManager: the in-app card template has no card");
+        Destroy(holder);
+        return false;
+    }
+    // Id 1: closing the card takes its backdrop with it.
+    card->SetInfo({._itemId = 1, ._itemURL = link, ._title = title, ._content = body, ._imageURL = imageUrl});
+    Ref<NotificationManager> self = this;
+    card->SetOnGone([self] {
+        if (self) self->_messageReceived = false;
+    });
+    return true;
 }
 
 // ---- raffle entry check --------------------------------------------------------------------------------------
