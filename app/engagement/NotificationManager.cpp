@@ -203,19 +203,26 @@ Routine NotificationManager::_CheckEntry(std::string raffleId) {
     Util::SetPendingCheckEntry(0, "");
 
     const std::vector<RaffleEntryInfo> entries = RaffleEntryInfo::ListFromDocument(document);
+    // One prompt at a time, in list order: closing a prompt closes every prompt on show, so a later one raised
+    // at once would hide the earlier ones for good.
+    Ref<Node> shown;
     for (const RaffleEntryInfo& entry : entries) {
         if (entry._raffleId != raffleId) continue;
+        while (shown) co_await NextFrame{};
         AppSceneManager* scenes = AppSceneManager::Instance();
         if (!scenes) co_return;
         if (entry.IsOngoing()) {
             scenes->DisplayRafflePrompt(entry._message, false);
         } else if (entry._isWinner) {
             scenes->DisplayRafflePrompt(WINNER_TEXT + raffleId, true);
+        } else {
+            scenes->DisplayRafflePrompt(LOSER_TEXT, false);
+        }
+        shown = scenes->PromptObject();
+        if (entry._isWinner && !entry.IsOngoing()) {
             // The capture is of the last drawn frame: let the prompt be drawn first.
             co_await NextFrame{};
             if (AppSceneManager* now = AppSceneManager::Instance()) now->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
-        } else {
-            scenes->DisplayRafflePrompt(LOSER_TEXT, false);
         }
     }
 }

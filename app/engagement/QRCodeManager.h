@@ -12,8 +12,6 @@ public:
     void LoadMainScene();
 
 private:
-    bool _loading = false;  // a second tap while "Main" is on its way loads nothing more
-
     VELTO_COMPONENT(QRCodeManager, Component, METHODS(LoadMainScene));
 };
 
