@@ -172,9 +172,12 @@ bool NotificationManager::RaiseCard(const std::string& title, const std::string&
     }
     // Id 1: closing the card takes its backdrop with it.
     card->SetInfo({._itemId = 1, ._itemURL = link, ._title = title, ._content = body, ._imageURL = imageUrl});
+    _card = holder;
     Ref<NotificationManager> self = this;
     card->SetOnGone([self] {
-        if (self) self->_messageReceived = false;
+        if (!self) return;
+        self->_card = nullptr;
+        self->_messageReceived = false;
     });
     return true;
 }

@@ -41,7 +41,8 @@ public:
     void PermissionCallbacks_PermissionDeniedAndDontAskAgain(const std::string& permissionName);
 
     bool MessageReceived() const override { return _messageReceived; }
-    void SetMessageReceived(bool received) override { _messageReceived = received; }
+    // Closing the prompts clears the flag, but not while the in-app card is still up.
+    void SetMessageReceived(bool received) override { _messageReceived = received || _card; }
     const std::string& CheckEntryUrl() const { return _checkEntryUrl; }
     bool HasApp() const { return _hasApp; }
 
@@ -66,6 +67,7 @@ private:
     bool _isTestBuild = false;   // layout: also subscribe to the internal topic
     std::string _checkEntryUrl;  // layout: the entry script's address up to its "?"
     Ref<Node> _inAppCardTemplate;  // layout: the in-app card with its backdrop, for messages with a link
+    Ref<Node> _card;               // the card on show
 
     PushApp _app;
     bool _hasApp = false;

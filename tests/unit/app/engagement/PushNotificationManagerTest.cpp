@@ -206,6 +206,9 @@ TEST_F(PushNotificationManagerTest, AMessageWithAWebLinkShowsInTheCardWhichHolds
     EXPECT_TRUE(_manager->MessageReceived());
 
     Deliver(Notification("Second", "held back", {{"url", "https://league.test/second"}}));
+    AppSceneManager::Instance()->HidePrompt();  // other prompts closing leave the card's hold alone
+    Step(0.1);
+    EXPECT_TRUE(_manager->MessageReceived());
     Deliver(Notification("Third", "held back too"));
     EXPECT_THAT(Prompts(), IsEmpty());
     EXPECT_EQ(CardOn(Canvas()), card);
