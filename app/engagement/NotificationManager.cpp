@@ -194,6 +194,11 @@ void NotificationManager::CheckEntry(const std::string& raffleId) {
 
 Routine NotificationManager::_CheckEntry(std::string raffleId) {
     co_await WaitForSeconds{ENTRY_CHECK_DELAY};
+    if (Util::GetAccountLogState() != 1) {
+        // Signed out meanwhile: without a session the answer would be empty and the check lost.
+        Log::Info("Raffle: signed out before the entry check; it stays pending");
+        co_return;
+    }
     const std::string url = AppSettings::Expand(_checkEntryUrl) + "token=" + UrlEncode(Util::CurrentTokenId());
     const HttpResponse response = co_await Platform::Http().GetText(url);
     const JsonNode document = response.Ok() ? Json::Parse(response.body) : JsonNode();

@@ -159,6 +159,20 @@ TEST_F(RaffleEntryCheckTest, AFailedRequestSaysSoAndKeepsThePendingCheckForTheNe
     EXPECT_FALSE(Util::IsTherePendingCheckEntry());
 }
 
+TEST_F(RaffleEntryCheckTest, ASignOutDuringTheWaitAsksNothingAndKeepsThePendingCheck) {
+    Util::SetPendingCheckEntry(1, "QF-2026");
+    FindInScene<EntryCheckHooks>()->CheckEntry("QF-2026");
+    Step(1);
+    Util::SetAccountLogState(0);
+    Util::SetCurrentTokenId("");
+    const size_t before = TestPlatform::Http().Requests().size();
+    Step(2);
+    EXPECT_EQ(TestPlatform::Http().Requests().size(), before);
+    EXPECT_THAT(Prompts(), IsEmpty());
+    EXPECT_TRUE(Util::IsTherePendingCheckEntry());
+    EXPECT_EQ(Util::GetSavedRaffleId(), "QF-2026");
+}
+
 TEST_F(RaffleEntryCheckTest, TheWinnersScreenshotNameKeepsToSafeCharacters) {
     Answer(R"({"User Entries": [{"raffleId": "../../evil/x", "winner": 1}]})");
     CheckEntry("../../evil/x");
