@@ -230,7 +230,8 @@ Routine NotificationManager::_CheckEntry(std::string raffleId) {
         if (entry._isWinner && !entry.IsOngoing()) {
             // The capture is of the last drawn frame: let the prompt be drawn first.
             co_await NextFrame{};
-            if (AppSceneManager* now = AppSceneManager::Instance()) now->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
+            if (AppSceneManager* now = AppSceneManager::Instance())
+                now->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
         }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The process's push set-up and its raffle entry check. At start it checks the messaging client, asks for the
 // notification permission once and subscribes to the league's topics at every token; a message that arrives
-// while the app is in front is shown in the app's prompt, or in the in-app card when it carries a web link. After a sign-in that finds a pending entry check, the
-// navigator calls CheckEntry: the user's entries for that raffle are fetched and each one gets a prompt.
+// while the app is in front is shown in the app's prompt, or in the in-app card when it carries a web link.
+// After a sign-in that finds a pending entry check, the navigator calls CheckEntry: the user's entries for that
+// raffle are fetched and each one gets a prompt, one after the other.
 // The first manager is kept across scene loads; later ones remove themselves.
 
 #include <string>
