@@ -12,6 +12,10 @@ void InAppNotificationItem::Start() {
     if (_startAnimation) StartAnimation();
 }
 
+void InAppNotificationItem::OnDestroy() {
+    if (auto onGone = std::move(_onGone)) onGone();
+}
+
 void InAppNotificationItem::SetInfo(const InAppNotificationItemInfo& itemInfo) {
     _itemId = itemInfo._itemId;
     _itemURL = itemInfo._itemURL;

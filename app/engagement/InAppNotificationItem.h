@@ -2,6 +2,7 @@
 // The in-app notification card: a picture, a title, a text and a link. It opens with a scale animation,
 // closes with another (the card with id 1 takes its parent with it) and opens its link in the browser.
 
+#include <functional>
 #include <string>
 
 #include "app/engagement/InAppNotificationItemInfo.h"
@@ -22,11 +23,15 @@ public:
     void OnTweenComplete();
     void GetImage(const std::string& url);
 
+    // Runs once when the card goes (closed with its holder, or with the scene).
+    void SetOnGone(std::function<void()> onGone) { _onGone = std::move(onGone); }
+
     int ItemId() const { return _itemId; }
     const std::string& ItemURL() const { return _itemURL; }
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     Routine _GetImage(std::string url);
@@ -40,6 +45,7 @@ private:
     bool _startAnimation = false;   // layout: open as soon as the card starts
     Vector3 _toOpen{1, 1, 1};
     Vector3 _toClose{0, 0, 0};
+    std::function<void()> _onGone;
 
     VELTO_COMPONENT(InAppNotificationItem, Component,
                     FIELDS(_title, _content, _image, _itemId, _itemURL, _animationSpeed, _startAnimation, _toOpen,

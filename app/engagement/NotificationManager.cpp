@@ -1,5 +1,6 @@
 #include "app/engagement/NotificationManager.h"
 
+#include "app/engagement/InAppNotificationItem.h"
 #include "app/engagement/RaffleEntryInfo.h"
 #include "app/net/UrlEncode.h"
 #include "app/net/VeltoWebRequest.h"
@@ -7,6 +8,7 @@
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "engine/platform/Http.h"
+#include "engine/ui/Canvas.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Permissions.h"
 #include "engine/platform/Platform.h"
@@ -116,6 +118,13 @@ std::string NotificationManager::ImageUrlOf(const PushMessage& message) {
     return imageUrl;
 }
 
+std::string NotificationManager::LinkOf(const PushMessage& message) {
+    std::string link;
+    for (const auto& [key, value] : message.data)
+        if (key == "url") link = value;
+    return link;
+}
+
 void NotificationManager::OnMessageReceived(const PushMessage& message) {
     if (_messageReceived) return;  // a message prompt is open; closing the prompts clears this
     Log::Info("Notification Message Received!");
@@ -127,15 +136,50 @@ void NotificationManager::OnMessageReceived(const PushMessage& message) {
         Log::Info("Push: the message's image is not a web address; shown without it");
         imageUrl.clear();
     }
+    std::string link = LinkOf(message);
+    if (!link.empty() && !UrlPolicy::IsRemote(link)) {
+        Log::Info("Push: the message's link is not a web address; shown without it");
+        link.clear();
+    }
     // A data message carries nothing a person could read.
     if (title.empty() && body.empty() && imageUrl.empty()) return;
 
+    const std::string shownTitle(Utf8::Prefix(title, MAX_TITLE_BYTES));
+    const std::string shownBody(Utf8::Prefix(body, MAX_BODY_BYTES));
+    if (!link.empty() && RaiseCard(shownTitle, shownBody, imageUrl, link)) {
+        _messageReceived = true;  // the card's going clears it
+        return;
+    }
     AppSceneManager* scenes = AppSceneManager::Instance();
     if (!scenes) return;
-    scenes->DisplayPrompt(std::string(Utf8::Prefix(title, MAX_TITLE_BYTES)),
-                          std::string(Utf8::Prefix(body, MAX_BODY_BYTES)), imageUrl, false, false);
+    scenes->DisplayPrompt(shownTitle, shownBody, imageUrl, false, false);
     // Only a prompt that is on show holds later messages back: its closing clears the flag.
     _messageReceived = true;
+}
+
+bool NotificationManager::RaiseCard(const std::string& title, const std::string& body, const std::string& imageUrl,
+                                    const std::string& link) {
+    Engine* engine = Engine::Current();
+    Canvas* canvas = engine ? engine->Scenes().FindRootWith<Canvas>() : nullptr;
+    if (!_inAppCardTemplate || !canvas) return false;
+    Node* holder = Instantiate(_inAppCardTemplate.get(), canvas->GetNode());
+    holder->SetActive(true);
+    auto* card = holder->GetComponentInChildren<InAppNotificationItem>();
+    if (!card) {
+        Log::Warning("NotificationManager: the in-app card template has no card");
+        Destroy(holder);
+        return false;
+    }
+    // Id 1: closing the card takes its backdrop with it.
+    card->SetInfo({._itemId = 1, ._itemURL = link, ._title = title, ._content = body, ._imageURL = imageUrl});
+    _card = holder;
+    Ref<NotificationManager> self = this;
+    card->SetOnGone([self] {
+        if (!self) return;
+        self->_card = nullptr;
+        self->_messageReceived = false;
+    });
+    return true;
 }
 
 // ---- raffle entry check --------------------------------------------------------------------------------------
@@ -150,6 +194,11 @@ void NotificationManager::CheckEntry(const std::string& raffleId) {
 
 Routine NotificationManager::_CheckEntry(std::string raffleId) {
     co_await WaitForSeconds{ENTRY_CHECK_DELAY};
+    if (Util::GetAccountLogState() != 1) {
+        // Signed out meanwhile: without a session the answer would be empty and the check lost.
+        Log::Info("Raffle: signed out before the entry check; it stays pending");
+        co_return;
+    }
     const std::string url = AppSettings::Expand(_checkEntryUrl) + "token=" + UrlEncode(Util::CurrentTokenId());
     const HttpResponse response = co_await Platform::Http().GetText(url);
     const JsonNode document = response.Ok() ? Json::Parse(response.body) : JsonNode();
@@ -162,19 +211,27 @@ Routine NotificationManager::_CheckEntry(std::string raffleId) {
     Util::SetPendingCheckEntry(0, "");
 
     const std::vector<RaffleEntryInfo> entries = RaffleEntryInfo::ListFromDocument(document);
+    // One prompt at a time, in list order: closing a prompt closes every prompt on show, so a later one raised
+    // at once would hide the earlier ones for good.
+    Ref<Node> shown;
     for (const RaffleEntryInfo& entry : entries) {
         if (entry._raffleId != raffleId) continue;
+        while (shown) co_await NextFrame{};
         AppSceneManager* scenes = AppSceneManager::Instance();
         if (!scenes) co_return;
         if (entry.IsOngoing()) {
             scenes->DisplayRafflePrompt(entry._message, false);
         } else if (entry._isWinner) {
             scenes->DisplayRafflePrompt(WINNER_TEXT + raffleId, true);
-            // The capture is of the last drawn frame: let the prompt be drawn first.
-            co_await NextFrame{};
-            if (AppSceneManager* now = AppSceneManager::Instance()) now->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
         } else {
             scenes->DisplayRafflePrompt(LOSER_TEXT, false);
+        }
+        shown = scenes->PromptObject();
+        if (entry._isWinner && !entry.IsOngoing()) {
+            // The capture is of the last drawn frame: let the prompt be drawn first.
+            co_await NextFrame{};
+            if (AppSceneManager* now = AppSceneManager::Instance())
+                now->OnSaveScreenshotPress(SCREENSHOT_PREFIX + raffleId);
         }
     }
 }

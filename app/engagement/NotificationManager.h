@@ -1,8 +1,9 @@
 #pragma once
 // The process's push set-up and its raffle entry check. At start it checks the messaging client, asks for the
 // notification permission once and subscribes to the league's topics at every token; a message that arrives
-// while the app is in front is shown in the app's prompt. After a sign-in that finds a pending entry check, the
-// navigator calls CheckEntry: the user's entries for that raffle are fetched and each one gets a prompt.
+// while the app is in front is shown in the app's prompt, or in the in-app card when it carries a web link.
+// After a sign-in that finds a pending entry check, the navigator calls CheckEntry: the user's entries for that
+// raffle are fetched and each one gets a prompt, one after the other.
 // The first manager is kept across scene loads; later ones remove themselves.
 
 #include <string>
@@ -41,12 +42,15 @@ public:
     void PermissionCallbacks_PermissionDeniedAndDontAskAgain(const std::string& permissionName);
 
     bool MessageReceived() const override { return _messageReceived; }
-    void SetMessageReceived(bool received) override { _messageReceived = received; }
+    // Closing the prompts clears the flag, but not while the in-app card is still up.
+    void SetMessageReceived(bool received) override { _messageReceived = received || _card; }
     const std::string& CheckEntryUrl() const { return _checkEntryUrl; }
     bool HasApp() const { return _hasApp; }
 
     // The image address a message names: the value of the last data entry whose key contains "image_url".
     static std::string ImageUrlOf(const PushMessage& message);
+    // The link a message carries: the value of its last data entry named "url".
+    static std::string LinkOf(const PushMessage& message);
 
 protected:
     void Awake() override;
@@ -56,11 +60,15 @@ protected:
 private:
     void OnDependenciesChecked(PushDependencyStatus status);
     Routine _CheckEntry(std::string raffleId);
+    bool RaiseCard(const std::string& title, const std::string& body, const std::string& imageUrl,
+                   const std::string& link);
 
     static inline NotificationManager* _instance = nullptr;
 
     bool _isTestBuild = false;   // layout: also subscribe to the internal topic
     std::string _checkEntryUrl;  // layout: the entry script's address up to its "?"
+    Ref<Node> _inAppCardTemplate;  // layout: the in-app card with its backdrop, for messages with a link
+    Ref<Node> _card;               // the card on show
 
     PushApp _app;
     bool _hasApp = false;
@@ -68,7 +76,7 @@ private:
     PushListener _tokenListener;
     PushListener _messageListener;
 
-    VELTO_COMPONENT(NotificationManager, Component, FIELDS(_isTestBuild, _checkEntryUrl),
+    VELTO_COMPONENT(NotificationManager, Component, FIELDS(_isTestBuild, _checkEntryUrl, _inAppCardTemplate),
                     METHODS(RequestAndroidPermission, CheckEntry));
 };
 

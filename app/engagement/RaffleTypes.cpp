@@ -8,6 +8,7 @@
 #include "app/engagement/Notifications.h"
 #include "app/engagement/NotificationsItem.h"
 #include "app/engagement/QRCodeEntry.h"
+#include "app/engagement/QRCodeManager.h"
 #include "app/engagement/RaffleLoadingAnimator.h"
 #include "app/engagement/ScanHistoryItem.h"
 #include "app/engagement/ScanHistoryPage.h"
@@ -18,7 +19,7 @@ namespace velto {
 void RaffleTypes::Register() {
     for (const TypeInfo* type :
          {&NotificationManager::StaticType(), &Notifications::StaticType(), &NotificationsItem::StaticType(),
-          &InAppNotificationItem::StaticType(), &QRCodeEntry::StaticType(), &ScanHistoryPage::StaticType(),
+          &InAppNotificationItem::StaticType(), &QRCodeEntry::StaticType(), &QRCodeManager::StaticType(), &ScanHistoryPage::StaticType(),
           &ScanHistoryItem::StaticType(), &BallAnimationController::StaticType(), &Ball::StaticType(),
           &ConfettiParticleSystemExampleScript::StaticType(), &RaffleLoadingAnimator::StaticType(),
           &TestDB::StaticType()})

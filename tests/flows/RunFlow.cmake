@@ -1,6 +1,7 @@
 # Plays one flow from an empty output folder. With EXPECT_FAILURE the run must exit 1, print the message the
 # flow's first line gives ("# expect: REGEX") and leave failure.png and failure.json behind.
-# A comment line "# velto: ARGS" adds command-line arguments (another scene, say).
+# A comment line "# velto: ARGS" adds command-line arguments (another scene, say); "# expect-file: PATH" names a
+# file the run must leave under OUT.
 # The app asks for the notification permission at its first start; a flow of the app finds it granted unless
 # its own arguments preset the answer (the platform demo scenes ask as they are).
 file(REMOVE_RECURSE "${OUT}")
@@ -21,6 +22,14 @@ if(NOT EXPECT_FAILURE)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the flow failed (exit ${status})")
   endif()
+  # "# expect-file: PATH" (under the output folder): a file the run must have written, such as a saved picture.
+  file(STRINGS "${FLOW}" file_lines REGEX "^# expect-file: ")
+  foreach(line ${file_lines})
+    string(REGEX REPLACE "^# expect-file: " "" expected_file "${line}")
+    if(NOT EXISTS "${OUT}/${expected_file}")
+      message(FATAL_ERROR "the flow wrote no ${expected_file}")
+    endif()
+  endforeach()
   return()
 endif()
 

@@ -3,7 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include "app/engagement/InAppNotificationItem.h"
 #include "app/engagement/NotificationManager.h"
+#include "engine/platform/TestBrowser.h"
 #include "engine/platform/TestPermissions.h"
 #include "engine/platform/TestPush.h"
 #include "tests/unit/app/engagement/RaffleTestBase.h"
@@ -22,7 +24,8 @@ protected:
         TestPlatform::Push().SetAutoComplete(true);
         WriteScene("Push", std::string(R"({"name": "NotificationManager", "components": [{"type": "NotificationManager",
                                            "isTestBuild": )") + (isTestBuild ? "true" : "false") +
-                               R"(, "checkEntryUrl": "https://league.test/entries.php?"}]})");
+                               R"(, "checkEntryUrl": "https://league.test/entries.php?",
+                                    "inAppCardTemplate": "prefab:engagement/InAppNotification"}]})");
         LoadScene("Push");
         Step(0.1);
         _manager = NotificationManager::Instance();
@@ -177,6 +180,71 @@ TEST_F(PushNotificationManagerTest, AHugeMessageIsCutToWholeCharacters) {
     EXPECT_EQ(shown.size(), NotificationManager::MAX_BODY_BYTES);
     EXPECT_EQ(prompt->Find("Root/Texts/Title")->GetComponent<Text>()->GetText().size(),
               NotificationManager::MAX_TITLE_BYTES);
+}
+
+// The in-app card on show, or null.
+InAppNotificationItem* CardOn(Node* canvas) {
+    Node* holder = canvas ? canvas->Find("InAppNotification") : nullptr;
+    return holder ? holder->GetComponentInChildren<InAppNotificationItem>() : nullptr;
+}
+
+TEST_F(PushNotificationManagerTest, AMessageWithAWebLinkShowsInTheCardWhichHoldsLaterOnesBackUntilItGoes) {
+    auto browser = std::make_unique<TestBrowser>();
+    TestBrowser* opened = browser.get();
+    Platform::Provide<Browser>(std::move(browser));
+    Start();
+    Deliver(Notification("Watch party", "Doors open at 6 PM",
+                         {{"image_url", "https://league.test/party.png"}, {"url", "https://league.test/party"}}));
+    InAppNotificationItem* card = CardOn(Canvas());
+    ASSERT_NE(card, nullptr);
+    EXPECT_THAT(Prompts(), IsEmpty()) << "the card instead of the prompt";
+    EXPECT_EQ(card->ItemId(), 1);
+    EXPECT_EQ(card->ItemURL(), "https://league.test/party");
+    EXPECT_EQ(card->GetNode()->Find("Title")->GetComponent<Text>()->GetText(), "Watch party");
+    EXPECT_EQ(card->GetNode()->Find("Content")->GetComponent<Text>()->GetText(), "Doors open at 6 PM");
+    EXPECT_EQ(TestPlatform::Http().Requests().back(), "https://league.test/party.png");
+    EXPECT_TRUE(_manager->MessageReceived());
+
+    Deliver(Notification("Second", "held back", {{"url", "https://league.test/second"}}));
+    AppSceneManager::Instance()->HidePrompt();  // other prompts closing leave the card's hold alone
+    Step(0.1);
+    EXPECT_TRUE(_manager->MessageReceived());
+    Deliver(Notification("Third", "held back too"));
+    EXPECT_THAT(Prompts(), IsEmpty());
+    EXPECT_EQ(CardOn(Canvas()), card);
+
+    card->OpenItem();
+    EXPECT_THAT(opened->Opened(), ElementsAre("https://league.test/party"));
+    card->CloseItem();
+    Step(0.6);
+    EXPECT_EQ(Canvas()->Find("InAppNotification"), nullptr) << "the card took its backdrop with it";
+    EXPECT_FALSE(_manager->MessageReceived());
+    Deliver(Notification("Fourth", "after the close"));
+    EXPECT_EQ(Prompts().size(), 1u);
+}
+
+TEST_F(PushNotificationManagerTest, ALinkThatIsNoWebAddressShowsThePromptAndOpensNothing) {
+    Start();
+    for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "intent://scan#Intent;end", "league.test"}) {
+        SCOPED_TRACE(link);
+        Deliver(Notification("Free shirts", "For the first 500 fans", {{"url", link}}));
+        EXPECT_EQ(CardOn(Canvas()), nullptr);
+        ASSERT_EQ(Prompts().size(), 1u);
+        AppSceneManager::Instance()->HidePrompt();
+        Step(0.1);
+    }
+}
+
+TEST_F(PushNotificationManagerTest, ACardThatGoesWithItsSceneLetsTheNextMessageThrough) {
+    Start();
+    Deliver(Notification("Watch party", "Doors open", {{"url", "https://league.test/party"}}));
+    ASSERT_NE(CardOn(Canvas()), nullptr);
+    WriteScene("Other", "");
+    LoadScene("Other");
+    ASSERT_EQ(NotificationManager::Instance(), _manager) << "the manager is kept across scenes";
+    EXPECT_FALSE(_manager->MessageReceived());
+    Deliver(Notification("Next", "in the new scene"));
+    EXPECT_EQ(Prompts().size(), 1u);
 }
 
 TEST(PushImageUrl, TheLastDataEntryWhoseKeyHoldsImageUrlWins) {

@@ -82,14 +82,30 @@ TEST_F(RaffleEntryCheckTest, EveryEntryOfTheRaffleGetsItsPromptInListOrderAndThe
         {"raffleId": "QF-2026", "winner": 1, "message": "", "description": "ball"},
         {"raffleId": "QF-2026", "winner": 2, "message": null, "description": "ball"}]})");
     CheckEntry("QF-2026");
-    const std::vector<std::string> prompts = Prompts();
-    ASSERT_EQ(prompts.size(), 3u);
-    EXPECT_THAT(prompts[0], HasSubstr("The draw is on May 9, 2026."));
-    EXPECT_THAT(prompts[1], HasSubstr("You won the raffle QF-2026"));
-    EXPECT_THAT(prompts[2], HasSubstr("Sorry, you are not a winner. Please try again next time."));
-    EXPECT_FALSE(ShowsWinnerPicture(0));
-    EXPECT_TRUE(ShowsWinnerPicture(1));
-    EXPECT_FALSE(ShowsWinnerPicture(2));
+    // One at a time: closing the prompts (which closes all on show) brings the next one.
+    const struct {
+        const char* text;
+        bool winner;
+        size_t shots;
+    } expected[] = {
+        {"The draw is on May 9, 2026.", false, 0},
+        {"You won the raffle QF-2026", true, 1},
+        {"Sorry, you are not a winner. Please try again next time.", false, 1},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.text);
+        Step(0.1);
+        const std::vector<std::string> prompts = Prompts();
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_THAT(prompts[0], HasSubstr(e.text));
+        EXPECT_EQ(ShowsWinnerPicture(0), e.winner);
+        EXPECT_EQ(_screenshots->Shots().size(), e.shots);
+        Step(1);
+        EXPECT_EQ(Prompts().size(), 1u) << "the next waits for this one to close";
+        AppSceneManager::Instance()->HidePrompt();
+    }
+    Step(0.5);
+    EXPECT_THAT(Prompts(), IsEmpty());
     EXPECT_THAT(ShotNames(), ElementsAre("Velto_App_QF-2026 in VeltoAppScreenshots"));
     EXPECT_FALSE(Util::IsTherePendingCheckEntry());
     EXPECT_EQ(Util::GetSavedRaffleId(), "");
@@ -141,6 +157,20 @@ TEST_F(RaffleEntryCheckTest, AFailedRequestSaysSoAndKeepsThePendingCheckForTheNe
     ASSERT_EQ(Prompts().size(), 1u);
     EXPECT_THAT(Prompts()[0], HasSubstr("Sorry, you are not a winner."));
     EXPECT_FALSE(Util::IsTherePendingCheckEntry());
+}
+
+TEST_F(RaffleEntryCheckTest, ASignOutDuringTheWaitAsksNothingAndKeepsThePendingCheck) {
+    Util::SetPendingCheckEntry(1, "QF-2026");
+    FindInScene<EntryCheckHooks>()->CheckEntry("QF-2026");
+    Step(1);
+    Util::SetAccountLogState(0);
+    Util::SetCurrentTokenId("");
+    const size_t before = TestPlatform::Http().Requests().size();
+    Step(2);
+    EXPECT_EQ(TestPlatform::Http().Requests().size(), before);
+    EXPECT_THAT(Prompts(), IsEmpty());
+    EXPECT_TRUE(Util::IsTherePendingCheckEntry());
+    EXPECT_EQ(Util::GetSavedRaffleId(), "QF-2026");
 }
 
 TEST_F(RaffleEntryCheckTest, TheWinnersScreenshotNameKeepsToSafeCharacters) {

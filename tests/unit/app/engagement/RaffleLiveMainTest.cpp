@@ -100,6 +100,7 @@ TEST_F(RaffleLiveMainTest, APendingCheckAfterSignInShowsTheWinnerAndLoserPrompts
 
 TEST_F(RaffleLiveMainTest, AStaleSessionTokenEndsTheCheckWithNothingToShow) {
     Util::SetCurrentTokenId("00000000000000000000000000000000");
+    Util::SetAccountLogState(1);  // signed in, as far as the app knows
     Util::SetPendingCheckEntry(1, "QF-2026");
     FindInScene<EntryCheckHooks>()->CheckEntry("QF-2026");
     Run(2.2);

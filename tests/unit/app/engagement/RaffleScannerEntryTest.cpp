@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "app/engagement/QRCodeEntry.h"
+#include "app/engagement/QRCodeManager.h"
 #include "app/platform/Util.h"
 #include "app/shell/PageHooks.h"
 #include "tests/unit/app/engagement/RaffleTestBase.h"
@@ -172,6 +173,21 @@ TEST_F(RaffleScannerEntryTest, WithoutAccountOverlaysASignedInUserGoesToTheScann
     _entry->OpenQRCPage();
     Step(3);
     EXPECT_TRUE(ScannerLoaded());
+}
+
+class ScannerBackTest : public RaffleTestBase {};
+
+TEST_F(ScannerBackTest, TheScannersBackLoadsMainOnTheNextFrameWithoutTheLoadingScreen) {
+    WriteScene("Scanner", "", R"({"name": "QRCodeManager", "components": [{"type": "QRCodeManager"}]})");
+    WriteScene("Main", "");
+    LoadScene("Scanner");
+    auto* manager = Canvas()->Find("QRCodeManager")->GetComponent<QRCodeManager>();
+    ASSERT_NE(manager, nullptr);
+    manager->LoadMainScene();
+    EXPECT_EQ(_engine->Scenes().ActiveScene().Name(), "Scanner") << "not inside the tap";
+    EXPECT_EQ(Canvas()->Find("LoadingScreen"), nullptr) << "no loading screen";
+    Step(2.0 / 60);
+    EXPECT_EQ(_engine->Scenes().ActiveScene().Name(), "Main");
 }
 
 }  // namespace
