@@ -80,10 +80,10 @@ TEST_F(AccountDetails, ASaveSendsTheFieldsAndTheGenderBack) {
     OpenDetails();
     Form()->SaveOrEditAccountDetails();
     EXPECT_TRUE(Form()->InEditMode());
-    EXPECT_EQ(TextAt("AccountDetailsPage/SaveOrEditButton/SaveOrEditText"), "SAVE");
-    EXPECT_FALSE(Field("AccountDetailsPage/FNameField")->ReadOnly());
-    EXPECT_TRUE(Field("AccountDetailsPage/UsernameField")->ReadOnly());
-    Type("AccountDetailsPage/FNameField", "Jun & Co #1");
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/SaveOrEditButton/SaveOrEditText"), "SAVE");
+    EXPECT_FALSE(Field("AccountDetailsPage/Form/FNameField")->ReadOnly());
+    EXPECT_TRUE(Field("AccountDetailsPage/Form/UsernameField")->ReadOnly());
+    Type("AccountDetailsPage/Form/FNameField", "Jun & Co #1");
     Http().HoldUnscripted(true);
     Form()->SaveOrEditAccountDetails();
     Run(0.1);
@@ -93,7 +93,7 @@ TEST_F(AccountDetails, ASaveSendsTheFieldsAndTheGenderBack) {
     EXPECT_FALSE(Form()->InEditMode());
     Http().Release(url, ScriptedHttp::Answer{.body = "Success"});
     Run(0.2);
-    EXPECT_EQ(TextAt("AccountDetailsPage/Response"), AccountDetailsManager::SAVED);
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::SAVED);
     EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jun & Co #1");
     EXPECT_EQ(MenuName(), "Jun & Co #1");
 }
@@ -113,14 +113,14 @@ TEST_F(AccountDetails, ARefusedOrFailedSaveSaysSoAndPutsTheRecordBack) {
         SignedIn("tok-1", Profile("jun.reyes", "Jun"));
         OpenDetails();
         Form()->SaveOrEditAccountDetails();
-        Type("AccountDetailsPage/FNameField", "Changed");
+        Type("AccountDetailsPage/Form/FNameField", "Changed");
         Http().HoldUnscripted(true);
         Form()->SaveOrEditAccountDetails();
         Run(0.1);
         Http().Release(LastUpdateUrl(), c.answer);
         Run(0.2);
-        EXPECT_EQ(TextAt("AccountDetailsPage/Response"), c.message);
-        EXPECT_EQ(Field("AccountDetailsPage/FNameField")->GetText(), "Jun");
+        EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), c.message);
+        EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "Jun");
         EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jun");
         EXPECT_EQ(Util::CurrentTokenId(), "tok-1");  // a failed save leaves the session
         Http().HoldUnscripted(false);
@@ -137,12 +137,12 @@ TEST_F(AccountDetails, EditingRulesBeforeAnySaveIsSent) {
     EXPECT_EQ(RequestsStartingWith(UpdateUrlPrefix()), 0u);
 
     Form()->SaveOrEditAccountDetails();
-    Type("AccountDetailsPage/MobileField", "");
+    Type("AccountDetailsPage/Form/MobileField", "");
     Form()->SaveOrEditAccountDetails();
-    EXPECT_EQ(TextAt("AccountDetailsPage/Response"), AccountDetailsManager::INCOMPLETE);
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::INCOMPLETE);
     EXPECT_TRUE(Form()->InEditMode());
 
-    Type("AccountDetailsPage/MobileField", "0918");
+    Type("AccountDetailsPage/Form/MobileField", "0918");
     Form()->SaveOrEditAccountDetails();  // the short user name was not changed, so it does not block the save
     Run(0.1);
     EXPECT_EQ(RequestsStartingWith(UpdateUrlPrefix()), 1u);
@@ -161,7 +161,7 @@ TEST_F(AccountDetails, OnlyARealDeletionAnswerSignsOut) {
         Load();
         SignedIn("tok-1", Profile("jun.reyes", "Jun"));
         OpenDetails();
-        Press("AccountDetailsPage/DeleteAccountButton");
+        Press("AccountDetailsPage/Form/DeleteAccountButton");
         ASSERT_TRUE(Shown("DeleteAccountPermission"));
         Http().Script(DeleteUrl("jun.reyes", "tok-1"), c.answer);
         Press("DeleteAccountPermission/Card/ConfirmButton");

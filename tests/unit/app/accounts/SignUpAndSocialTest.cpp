@@ -20,11 +20,11 @@ protected:
         Run(0.3);
     }
     void FillForm(const std::string& password) {
-        Type("SignUpPage/FirstNameField", "Inés");
-        Type("SignUpPage/LastNameField", "O'Brien");
-        Type("SignUpPage/EmailField", "ines@example.com");
-        Type("SignUpPage/UsernameField", "ines_r");
-        Type("SignUpPage/PasswordField", password);
+        Type("SignUpPage/Form/FirstNameField", "Inés");
+        Type("SignUpPage/Form/LastNameField", "O'Brien");
+        Type("SignUpPage/Form/EmailField", "ines@example.com");
+        Type("SignUpPage/Form/UsernameField", "ines_r");
+        Type("SignUpPage/Form/PasswordField", password);
     }
     static FacebookGraphResult FacebookProfile(const std::string& id, std::optional<std::string> email) {
         std::map<std::string, std::string> fields{{"id", id}, {"first_name", "Jun"}, {"last_name", "Reyes"}};
@@ -41,14 +41,14 @@ TEST_F(SignUpAndSocial, AFormSignUpSignsInWithTheValuesSentAndShowsItsOwnPrompt)
     Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", password, false),
                   {.body = "Success: your account has been created."});
     Http().Script(SignInUrl("ines_r", password), {.body = "tok-9"});
-    Press("SignUpPage/CreateButton");
-    EXPECT_EQ(TextAt("SignUpPage/ResponseMessage"), SignUpManager::CREATING);
+    Press("SignUpPage/Form/CreateButton");
+    EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), SignUpManager::CREATING);
     Run(0.8);
     EXPECT_EQ(Util::CurrentTokenId(), "tok-9");
     EXPECT_TRUE(Shown("SignUpPage/AccountSuccessPrompt"));
     EXPECT_FALSE(Shown("LoginSuccessfulPrompt"));
     EXPECT_FALSE(Shown("SignInPage"));  // the sign-in ran collapsed, nothing of it showed
-    EXPECT_EQ(Field("SignUpPage/PasswordField")->GetText(), "");
+    EXPECT_EQ(Field("SignUpPage/Form/PasswordField")->GetText(), "");
     EXPECT_FALSE(LogMentions(password));
 }
 
@@ -67,13 +67,13 @@ TEST_F(SignUpAndSocial, ARefusedOrFailedSignUpKeepsWhatWasTyped) {
         OpenSignUp();
         FillForm("pw");
         Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false), c.answer);
-        Press("SignUpPage/CreateButton");
+        Press("SignUpPage/Form/CreateButton");
         Run(0.5);
-        EXPECT_EQ(TextAt("SignUpPage/ResponseMessage"), c.message);
+        EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), c.message);
         EXPECT_EQ(Shown("FailedToCreateAccountPrompt"), c.prompt);
-        EXPECT_EQ(Field("SignUpPage/UsernameField")->GetText(), "ines_r");
-        EXPECT_EQ(Field("SignUpPage/PasswordField")->GetText(), "pw");
-        EXPECT_TRUE(Get<Button>("SignUpPage/CreateButton")->Interactable());
+        EXPECT_EQ(Field("SignUpPage/Form/UsernameField")->GetText(), "ines_r");
+        EXPECT_EQ(Field("SignUpPage/Form/PasswordField")->GetText(), "pw");
+        EXPECT_TRUE(Get<Button>("SignUpPage/Form/CreateButton")->Interactable());
         EXPECT_EQ(Util::GetAccountLogState(), 0);
         Find("FailedToCreateAccountPrompt")->SetActive(false);
     }
@@ -93,7 +93,7 @@ TEST_F(SignUpAndSocial, ARefusedSignInCreatesAnAccountOnlyForASocialAttemptFromT
     Http().Script(SignInUrl("liza.cruz@example.com", id), {.body = "0"});
     Http().Script(SignUpUrl("Jun", "Reyes", "liza.cruz@example.com", "liza.cruz@example.com", id, true),
                   {.body = "Success: your account has been created."});
-    Press("SignUpPage/FacebookButton");
+    Press("SignUpPage/Form/FacebookButton");
     Run(0.5);
     EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 1u);
     EXPECT_FALSE(Shown("SignUpPage/AccountSuccessPrompt"));  // a social sign-up shows no prompt
@@ -103,10 +103,10 @@ TEST_F(SignUpAndSocial, ARefusedSignInCreatesAnAccountOnlyForASocialAttemptFromT
     _accounts->DisplaySignUpPage(false);
     _accounts->DisplaySignInPage(true);
     Run(0.5);
-    Press("SignInPage/FacebookButton");
+    Press("SignInPage/Form/FacebookButton");
     Run(0.5);
     EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 1u);
-    EXPECT_EQ(TextAt("SignInPage/ResponseMessage"), AccountsManager::INVALID_CREDENTIALS);
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), AccountsManager::INVALID_CREDENTIALS);
 }
 
 TEST_F(SignUpAndSocial, AnotherFacebookUserStartsFromAnEmptyProfile) {
@@ -152,7 +152,7 @@ TEST_F(SignUpAndSocial, AppleValuesAreHeldForOneAppleUserOnly) {
     ASSERT_TRUE(apple->IsSupported());
     _accounts->DisplaySignInPage(true);
     Run(0.3);
-    EXPECT_TRUE(Find("SignInPage/AppleLoginButton")->ActiveSelf());
+    EXPECT_TRUE(Find("SignInPage/Form/AppleLoginButton")->ActiveSelf());
 
     apple->GetAppleCredentials({.user = "apple-1", .fullName = ApplePersonName{"Ana", "Dela Rosa"}, .email = "ana@example.com"});
     Run(0.3);
