@@ -97,11 +97,16 @@ void SignUpManager::OnSignUpAnswer(const std::string& answer, const std::string&
         return;
     }
     AccountsManager::SetShouldDisplayLoginPrompt(false);
-    if (accounts) accounts->AutoSignIn(username, password, SignInOrigin::Form);
+    if (accounts) accounts->AutoSignIn(username, password, SignInOrigin::AfterSignUp);
     for (const Ref<InputField>* field : {&_firstNameField, &_lastNameField, &_emailField, &_usernameField, &_passwordField})
         if (*field) (*field)->SetText({});
     SetMessage({});
     if (!isFB) DisplaySuccessPrompt(true);
+}
+
+void SignUpManager::ShowSignInFailure(const std::string& message) {
+    SetMessage(message);
+    if (_accountSuccessPrompt && _accountSuccessPrompt->ActiveSelf()) DisplaySuccessPrompt(false);
 }
 
 void SignUpManager::DisplaySuccessPrompt(bool state) {

@@ -83,7 +83,7 @@ TEST_F(SignUpAndSocial, ARefusedSignInCreatesAnAccountOnlyForASocialAttemptFromT
     Load();
     OpenSignUp();
     Http().Script(SignInUrl("ines_r", "pw"), {.body = "0"});
-    _accounts->AutoSignIn("ines_r", "pw", SignInOrigin::Form);  // e.g. the sign-in after a form sign-up
+    _accounts->AutoSignIn("ines_r", "pw", SignInOrigin::AfterSignUp);
     Run(0.5);
     EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 0u);
 
@@ -107,6 +107,50 @@ TEST_F(SignUpAndSocial, ARefusedSignInCreatesAnAccountOnlyForASocialAttemptFromT
     Run(0.5);
     EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 1u);
     EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), AccountsManager::INVALID_CREDENTIALS);
+}
+
+// The sign-in that runs behind the open sign-up overlay has no line of its own on screen: a failure must show
+// on the sign-up form, and the success prompt must not stay up claiming the user is signed in.
+TEST_F(SignUpAndSocial, ASignInThatFailsBehindTheSignUpOverlaySaysSoOnTheSignUpForm) {
+    const std::string id = "10228374650192839";
+    const struct { const char* name; ScriptedHttp::Answer answer; const char* message; } social[] = {
+        {"error page", {.body = "<html><body>502 Bad Gateway</body></html>"}, SignInManager::NO_TOKEN},
+        {"empty", {.body = ""}, SignInManager::NO_TOKEN},
+        {"stalled", {.error = "Operation timed out after 30000 milliseconds"}, SignInManager::CONNECTION_FAILED},
+    };
+    for (const auto& c : social) {
+        SCOPED_TRACE(std::string("Facebook, ") + c.name);
+        Load();
+        OpenSignUp();
+        TestPlatform::Facebook().ScriptGraph(FacebookProfile(id, std::string("liza@example.com")));
+        Http().Script(SignInUrl("liza@example.com", id), c.answer);
+        Press("SignUpPage/Form/FacebookButton");
+        Run(0.5);
+        EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), c.message);
+        EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 0u);
+        EXPECT_EQ(Util::GetAccountLogState(), 0);
+    }
+
+    const struct { const char* name; ScriptedHttp::Answer answer; } afterSignUp[] = {
+        {"refused", {.body = "0"}},
+        {"stalled", {.error = "Operation timed out after 30000 milliseconds"}},
+    };
+    for (const auto& c : afterSignUp) {
+        SCOPED_TRACE(std::string("after a form sign-up, ") + c.name);
+        Load();
+        OpenSignUp();
+        FillForm("pw");
+        Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false),
+                      {.body = "Success: your account has been created."});
+        Http().Script(SignInUrl("ines_r", "pw"), c.answer);
+        Press("SignUpPage/Form/CreateButton");
+        Run(0.8);
+        EXPECT_EQ(Util::GetAccountLogState(), 0);
+        EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), SignUpManager::CREATED_NOT_SIGNED_IN);
+        EXPECT_FALSE(Shown("SignUpPage/AccountSuccessPrompt"));
+        EXPECT_FALSE(Shown("FailedToCreateAccountPrompt"));
+        EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 1u);  // a refusal never makes a second account
+    }
 }
 
 TEST_F(SignUpAndSocial, AnotherFacebookUserStartsFromAnEmptyProfile) {
