@@ -22,7 +22,7 @@ void Put(const Ref<InputField>& field, const std::string& text) {
 }  // namespace
 
 void AccountDetailsManager::OnEnable() {
-    SetResponse({});
+    SetResponse(_isSaving ? SAVING : "");
     UpdateAccountDetails();
     if (AccountsManager* accounts = AccountsManager::Instance())
         _currentGender = accounts->CurrentAccountDetailsInfo()._gender;
@@ -74,6 +74,8 @@ void AccountDetailsManager::Edit() {
 }
 
 void AccountDetailsManager::SaveOrEditAccountDetails() {
+    // Until the answer comes, a new edit would be dropped or be called saved by the earlier answer.
+    if (_isSaving) return;
     if (!_inEditMode) {
         Edit();
         return;
@@ -110,6 +112,7 @@ void AccountDetailsManager::Save(bool shouldSubmit) {
                             "&email=" + UrlEncode(values.email) + "&uname=" + UrlEncode(values.username) +
                             "&mobile=" + UrlEncode(values.mobileField) + "&gender=" + std::to_string(_currentGender);
     _isSaving = true;
+    SetResponse(SAVING);
     Ref<AccountDetailsManager> self = this;
     auto done = [self](const std::string& text) {
         if (self) self->OnTextDownloaded(text);
@@ -128,6 +131,7 @@ void AccountDetailsManager::OnTextDownloaded(const std::string& text) {
     if (AccountRules::ContainsSuccess(text)) {
         SetResponse(SAVED);
         if (accounts) accounts->SetCurrentAccountDetailsInfo(_pendingRecord);
+        if (!_inEditMode) UpdateAccountDetails();  // reopened meanwhile, the fields showed the older record
         return;
     }
     if (VeltoWebRequest::IsFailure(text)) Log::Info("AccountDetails: the update request failed: " + text);

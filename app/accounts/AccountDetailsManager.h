@@ -18,6 +18,7 @@ public:
     static constexpr const char* INCOMPLETE = "Please complete all the fields below.";
     static constexpr const char* SAVED = "Successfully saved.";
     static constexpr const char* SAVE_FAILED = "Saving failed. Please try again.";
+    static constexpr const char* SAVING = "Saving...";
 
     struct FieldValues {
         std::string fName, lName, username, email, mobileField;

@@ -127,6 +127,38 @@ TEST_F(AccountDetails, ARefusedOrFailedSaveSaysSoAndPutsTheRecordBack) {
     }
 }
 
+// On a slow backend a second edit while the first save is under way would be dropped without a word and the
+// first answer would then call the second edit saved.
+TEST_F(AccountDetails, NoSecondEditWhileASaveIsUnderWay) {
+    Load();
+    SignedIn("tok-1", Profile("jun.reyes", "Jun"));
+    OpenDetails();
+    Form()->SaveOrEditAccountDetails();
+    Type("AccountDetailsPage/Form/FNameField", "First");
+    Http().HoldUnscripted(true);
+    Form()->SaveOrEditAccountDetails();
+    Run(0.1);
+    const std::string first = LastUpdateUrl();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::SAVING);
+
+    Press("AccountDetailsPage/Form/SaveOrEditButton");  // the user taps EDIT again
+    EXPECT_FALSE(Form()->InEditMode());
+    EXPECT_TRUE(Field("AccountDetailsPage/Form/FNameField")->ReadOnly());
+
+    // Closed and opened again meanwhile: the fields show the record, then the saved values once they are saved.
+    _accounts->DisplayAccountDetailsPage(false);
+    Run(0.4);
+    OpenDetails();
+    Http().Release(first, ScriptedHttp::Answer{.body = "Success"});
+    Run(0.2);
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::SAVED);
+    EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "First");
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "First");
+    Form()->SaveOrEditAccountDetails();
+    EXPECT_TRUE(Form()->InEditMode());  // usable again once the answer came
+}
+
 TEST_F(AccountDetails, EditingRulesBeforeAnySaveIsSent) {
     Load();
     SignedIn("tok-1", Profile("jun", "Jun"));  // a user name of 3 letters
