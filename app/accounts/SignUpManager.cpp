@@ -13,7 +13,17 @@ void SignUpManager::Start() {
     if (appleSignInButton) appleSignInButton->SetActive(AppleSignIn::IsCurrentPlatformSupported());
 }
 
-void SignUpManager::OnDisable() { SetBusy(false); }
+void SignUpManager::OnDisable() {
+    SetBusy(false);
+    // A success prompt left up when the overlay went (Back, a page change) would greet the next visit.
+    if (_accountSuccessPrompt && _accountSuccessPrompt->ActiveSelf()) {
+        Tween::Stop(_accountSuccessPrompt.get());
+        Vector3 scale = _accountSuccessPrompt->Transform().LocalScale();
+        scale.y = 0;
+        _accountSuccessPrompt->Transform().SetLocalScale(scale);
+        _accountSuccessPrompt->SetActive(false);
+    }
+}
 
 void SignUpManager::SetMessage(const std::string& text) {
     if (_responseMessage) _responseMessage->SetText(text);

@@ -52,6 +52,26 @@ TEST_F(SignUpAndSocial, AFormSignUpSignsInWithTheValuesSentAndShowsItsOwnPrompt)
     EXPECT_FALSE(LogMentions(password));
 }
 
+// Back (or a page change) while the success prompt is up must not leave it for the next visit, where it would
+// tell a signed-out user "You are signed in".
+TEST_F(SignUpAndSocial, TheSuccessPromptGoesWithTheOverlay) {
+    Load();
+    OpenSignUp();
+    FillForm("pw");
+    Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false),
+                  {.body = "Success: your account has been created."});
+    Http().Script(SignInUrl("ines_r", "pw"), {.body = "tok-9"});
+    Press("SignUpPage/Form/CreateButton");
+    Run(0.8);
+    ASSERT_TRUE(Shown("SignUpPage/AccountSuccessPrompt"));
+    _accounts->DisplaySignUpPage(false);
+    Run(0.5);
+    _accounts->SignOut();
+    OpenSignUp();
+    EXPECT_TRUE(Shown("SignUpPage"));
+    EXPECT_FALSE(Shown("SignUpPage/AccountSuccessPrompt"));
+}
+
 TEST_F(SignUpAndSocial, ARefusedOrFailedSignUpKeepsWhatWasTyped) {
     const struct { const char* name; ScriptedHttp::Answer answer; const char* message; bool prompt; } cases[] = {
         {"taken", {.body = "Username is already taken."}, "Username is already taken.", true},
