@@ -105,12 +105,12 @@ void AccountDetailsManager::Save(bool shouldSubmit) {
     _inEditMode = false;
     if (!shouldSubmit || _isSaving) return;
 
-    const FieldValues values = GetCurrentTextFieldValues();
-    _pendingRecord = {values.username, values.fName, values.lName, values.email, values.mobileField, _currentGender};
+    _pendingRecord = RecordToSave(GetCurrentTextFieldValues());
+    const AccountDetailsInfo& r = _pendingRecord;
     const std::string url = AppSettings::Expand(_updateUserUrl) + "token=" + UrlEncode(Util::CurrentTokenId()) +
-                            "&fname=" + UrlEncode(values.fName) + "&lname=" + UrlEncode(values.lName) +
-                            "&email=" + UrlEncode(values.email) + "&uname=" + UrlEncode(values.username) +
-                            "&mobile=" + UrlEncode(values.mobileField) + "&gender=" + std::to_string(_currentGender);
+                            "&fname=" + UrlEncode(r._fName) + "&lname=" + UrlEncode(r._lName) +
+                            "&email=" + UrlEncode(r._email) + "&uname=" + UrlEncode(r._username) +
+                            "&mobile=" + UrlEncode(r._mobile) + "&gender=" + std::to_string(r._gender);
     _isSaving = true;
     SetResponse(SAVING);
     Ref<AccountDetailsManager> self = this;
@@ -123,6 +123,24 @@ void AccountDetailsManager::Save(bool shouldSubmit) {
         Platform::Http().GetText(url, [done](HttpResponse r) {
             done(r.Ok() ? r.body : std::string(VeltoWebRequest::FAILURE_PREFIX) + r.error);
         });
+}
+
+AccountDetailsInfo AccountDetailsManager::RecordToSave(const FieldValues& values) const {
+    // A field the user left as it was is sent as the record holds it: the fields keep 120 characters at most,
+    // and a value cut to fit must not be saved back cut.
+    AccountsManager* accounts = AccountsManager::Instance();
+    AccountDetailsInfo record = accounts ? accounts->CurrentAccountDetailsInfo() : AccountDetailsInfo{};
+    const FieldValues& before = _currentTextFieldValues;
+    auto pick = [](const std::string& typed, const std::string& shown, const std::string& kept) {
+        return typed == shown ? kept : typed;
+    };
+    record._username = pick(values.username, before.username, record._username);
+    record._fName = pick(values.fName, before.fName, record._fName);
+    record._lName = pick(values.lName, before.lName, record._lName);
+    record._email = pick(values.email, before.email, record._email);
+    record._mobile = pick(values.mobileField, before.mobileField, record._mobile);
+    record._gender = _currentGender;
+    return record;
 }
 
 void AccountDetailsManager::OnTextDownloaded(const std::string& text) {

@@ -43,6 +43,7 @@ protected:
 
 private:
     void SetResponse(const std::string& text);
+    AccountDetailsInfo RecordToSave(const FieldValues& values) const;
 
     Ref<InputField> _usernameField, _fNameField, _lNameField, _emailField, _mobileField;
     Ref<Text> _saveOrEditText;

@@ -180,6 +180,31 @@ TEST_F(AccountDetails, EditingRulesBeforeAnySaveIsSent) {
     EXPECT_EQ(RequestsStartingWith(UpdateUrlPrefix()), 1u);
 }
 
+// The fields hold at most 120 characters; a record with longer values (the backend keeps up to 512 bytes) must
+// not be saved back cut short, least of all its user name, which the overlay never lets the user change.
+TEST_F(AccountDetails, ASaveNeverCutsWhatTheFieldsCannotHold) {
+    const std::string longName = std::string(150, 'n') + "ñ";
+    const std::string longEmail = std::string(140, 'e') + "@example.com";
+    const std::string longUser = "u" + std::string(130, 's');
+    Load();
+    SignedIn("tok-1", R"({"User":[{"username":")" + longUser + R"(","firstname":"Jun","lastname":")" + longName +
+                          R"(","email":")" + longEmail + R"(","mobile":"0917","gender":1}]})");
+    ASSERT_EQ(_accounts->CurrentAccountDetailsInfo()._lName, longName);
+    OpenDetails();
+    Form()->SaveOrEditAccountDetails();
+    Type("AccountDetailsPage/Form/MobileField", "0918");
+    Http().HoldUnscripted(true);
+    Form()->SaveOrEditAccountDetails();
+    Run(0.1);
+    EXPECT_EQ(LastUpdateUrl(), UpdateUrlPrefix() + "token=tok-1&fname=Jun&lname=" + UrlEncode(longName) + "&email=" +
+                                   UrlEncode(longEmail) + "&uname=" + UrlEncode(longUser) + "&mobile=0918&gender=1");
+    Http().Release(LastUpdateUrl(), ScriptedHttp::Answer{.body = "Success"});
+    Run(0.2);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._lName, longName);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._username, longUser);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._mobile, "0918");
+}
+
 TEST_F(AccountDetails, OnlyARealDeletionAnswerSignsOut) {
     const struct { const char* name; ScriptedHttp::Answer answer; bool deleted; } cases[] = {
         {"1", {.body = "1"}, true},
