@@ -18,7 +18,8 @@ void SignInManager::Start() {
 }
 
 void SignInManager::OnDisable() {
-    // The attempt's routine ended with the overlay; the next visit starts clean.
+    // The attempt's routine ended with the overlay; the next visit starts clean, without a progress line.
+    if (_isSigningIn && _responseMessage && _responseMessage->GetText() == SIGNING_IN) SetMessage({});
     SetBusy(false);
 }
 

@@ -14,6 +14,8 @@ void SignUpManager::Start() {
 }
 
 void SignUpManager::OnDisable() {
+    // The sign-up's routine ended with the overlay: no "Creating account..." for the next visit.
+    if (_isCreating && _responseMessage && _responseMessage->GetText() == CREATING) SetMessage({});
     SetBusy(false);
     // A success prompt left up when the overlay went (Back, a page change) would greet the next visit.
     if (_accountSuccessPrompt && _accountSuccessPrompt->ActiveSelf()) {

@@ -133,6 +133,8 @@ TEST_F(SignIn, ClosingTheOverlayAbandonsTheAttempt) {
     _accounts->DisplaySignInPage(true);
     Run(0.3);
     EXPECT_TRUE(Get<Button>("SignInPage/Form/SignInButton")->Interactable());  // usable on the next visit
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), "");  // and not "Signing in..." for nothing
+    EXPECT_EQ(Field("SignInPage/Form/UsernameField")->GetText(), "jun.reyes");
 }
 
 TEST_F(SignIn, PasswordsTravelEncodedAndNeverInTheClearToARemoteHost) {

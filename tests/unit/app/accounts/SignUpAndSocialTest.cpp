@@ -52,6 +52,22 @@ TEST_F(SignUpAndSocial, AFormSignUpSignsInWithTheValuesSentAndShowsItsOwnPrompt)
     EXPECT_FALSE(LogMentions(password));
 }
 
+TEST_F(SignUpAndSocial, ClosingTheOverlayMidRequestLeavesNoProgressLine) {
+    Load();
+    OpenSignUp();
+    FillForm("pw");
+    Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false),
+                  {.body = "Success: your account has been created.", .hold = true});
+    Press("SignUpPage/Form/CreateButton");
+    Run(0.1);
+    _accounts->DisplaySignUpPage(false);
+    Run(0.5);
+    OpenSignUp();
+    EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), "");
+    EXPECT_EQ(Field("SignUpPage/Form/UsernameField")->GetText(), "ines_r");  // what was typed stays
+    EXPECT_TRUE(Get<Button>("SignUpPage/Form/CreateButton")->Interactable());
+}
+
 // Back (or a page change) while the success prompt is up must not leave it for the next visit, where it would
 // tell a signed-out user "You are signed in".
 TEST_F(SignUpAndSocial, TheSuccessPromptGoesWithTheOverlay) {
@@ -163,13 +179,14 @@ TEST_F(SignUpAndSocial, ASignInThatFailsBehindTheSignUpOverlaySaysSoOnTheSignUpF
         Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false),
                       {.body = "Success: your account has been created."});
         Http().Script(SignInUrl("ines_r", "pw"), c.answer);
+        const size_t signUpsBefore = RequestsStartingWith(SignUpPrefix());
         Press("SignUpPage/Form/CreateButton");
         Run(0.8);
         EXPECT_EQ(Util::GetAccountLogState(), 0);
         EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), SignUpManager::CREATED_NOT_SIGNED_IN);
         EXPECT_FALSE(Shown("SignUpPage/AccountSuccessPrompt"));
         EXPECT_FALSE(Shown("FailedToCreateAccountPrompt"));
-        EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 1u);  // a refusal never makes a second account
+        EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), signUpsBefore + 1);  // a refusal never makes a second account
     }
 }
 
