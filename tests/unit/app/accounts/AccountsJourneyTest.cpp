@@ -208,5 +208,28 @@ TEST_F(AccountsJourney, SignUpChangePasswordSignInAndASessionEndedElsewhere) {
     EXPECT_GT(_serverLog.size(), 5u);  // the backend's log was read, not empty
 }
 
+// A Facebook user without an e-mail: the league account's user name is the provider id, which is also its
+// password, and it travels as "username=" in the deletion.
+TEST_F(AccountsJourney, ASocialAccountsProviderIdStaysOutOfBothLogs) {
+    const std::string id = "20228374650199999";
+    _accounts->GoToSignInPage();
+    Run(0.3);
+    _accounts->DisplaySignUpPage(true);
+    Run(0.3);
+    _accounts->SignUpForm()->CreateAccountWithFacebook("Jun", "Reyes", id, "", id, true);
+    ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 1; })) << TextAt("SignUpPage/Form/ResponseMessage");
+    _accounts->DisplaySignUpPage(false);
+    _accounts->GetCurrentAccountDetails();
+    ASSERT_TRUE(RunUntil([&] { return _accounts->CurrentAccountDetailsInfo()._username == id; }));
+
+    _accounts->DeleteAccount();
+    ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 0; }));
+    Run(0.2);
+
+    EXPECT_TRUE(LinesWith(id).empty()) << "a log line holds the provider id: " << LinesWith(id)[0];
+    std::lock_guard<std::mutex> lock(_serverLogMutex);
+    EXPECT_GT(_serverLog.size(), 5u);
+}
+
 }  // namespace
 }  // namespace velto::testing
