@@ -29,6 +29,13 @@ void AccountDetailsManager::OnEnable() {
     SetInteractableState(_inEditMode, _inEditMode ? _editModeSprite : nullptr);
 }
 
+void AccountDetailsManager::OnRecordChanged() {
+    if (_inEditMode || _isSaving) return;
+    UpdateAccountDetails();
+    if (AccountsManager* accounts = AccountsManager::Instance())
+        _currentGender = accounts->CurrentAccountDetailsInfo()._gender;
+}
+
 void AccountDetailsManager::SetResponse(const std::string& text) {
     if (_response) _response->SetText(text);
 }

@@ -34,6 +34,8 @@ public:
     void SetInteractableState(bool state, const SpritePtr& spriteToUse);
     void UpdateAccountDetails();
     void OnTextDownloaded(const std::string& text);
+    // A new profile record while the overlay is open: shown unless the user is editing or saving.
+    void OnRecordChanged();
 
     bool InEditMode() const { return _inEditMode; }
     bool IsSaving() const { return _isSaving; }

@@ -74,6 +74,28 @@ TEST_F(AccountDetails, AnAnswerAboutAnEarlierSessionIsDropped) {
     EXPECT_FALSE(Shown("MultiLoginPrompt"));
 }
 
+// On a slow backend the overlay can open before the first profile answer: the fields fill in when it comes,
+// but never over what the user is editing.
+TEST_F(AccountDetails, AProfileThatArrivesWhileTheOverlayIsOpenFillsIt) {
+    Load();
+    SignedIn("tok-1");
+    Http().Script(DetailsUrl("tok-1"), {.body = Profile("jun.reyes", "Jun"), .hold = true});
+    _accounts->GetCurrentAccountDetails();
+    OpenDetails();
+    EXPECT_EQ(Field("AccountDetailsPage/Form/UsernameField")->GetText(), "");
+    Http().Release(DetailsUrl("tok-1"));
+    Run(0.1);
+    EXPECT_EQ(Field("AccountDetailsPage/Form/UsernameField")->GetText(), "jun.reyes");
+    EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "Jun");
+
+    Form()->SaveOrEditAccountDetails();
+    Type("AccountDetailsPage/Form/FNameField", "Typed");
+    Http().Script(DetailsUrl("tok-1"), {.body = Profile("jun.reyes", "Newer")});
+    _accounts->GetCurrentAccountDetails();
+    Run(0.1);
+    EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "Typed");
+}
+
 TEST_F(AccountDetails, ASaveSendsTheFieldsAndTheGenderBack) {
     Load();
     SignedIn("tok-1", Profile("jun.reyes", "Jun", 2));
