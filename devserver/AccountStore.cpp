@@ -293,6 +293,14 @@ bool AccountStore::SeedAccount(const std::string& firstName, const std::string& 
     return true;
 }
 
+bool AccountStore::IsProviderIdUserName(const std::string& username) {
+    if (!_db || username.empty() || !Acceptable({&username})) return false;
+    std::lock_guard<std::mutex> lock(_mutex);
+    Statement s(_db, "SELECT 1 FROM users WHERE username = ? AND social = 1 AND username <> email");
+    s.Bind(username);
+    return s.Step();
+}
+
 // ---- profile
 
 std::string AccountStore::AccountDetails(const std::string& token) {

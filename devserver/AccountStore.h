@@ -35,6 +35,9 @@ public:
     std::string Logout(const std::string& token);
     std::string IsOnline(const std::string& option, const std::string& token);
     std::string RaffleEntries(const std::string& token);
+    // A social account without an e-mail is named by its provider id, which is also its password: such a
+    // user name is a secret wherever it appears.
+    bool IsProviderIdUserName(const std::string& username);
     std::string Contact(const std::string& name, const std::string& email, const std::string& message,
                         const std::string& contact);
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -49,6 +50,9 @@ Answer JsonError(int status, const std::string& message) {
 
 thread_local std::chrono::steady_clock::time_point tRequestStart;
 thread_local bool tDropped = false;
+// Provider ids used as user names in this request, looked up before the handler runs (a deletion removes the
+// account that tells).
+thread_local std::set<std::string> tSecretUserNames;
 
 // A number parameter; `empty` when absent or empty, -1 when not a plain non-negative number.
 int IntParam(const httplib::Request& req, const char* key, int empty) {
@@ -509,9 +513,13 @@ int DevServer::Start(const DevServerOptions& options) {
     // delayed acknowledgement of the header (some 40 ms), which a push message held in a long poll would feel.
     server.set_tcp_nodelay(true);
     State* s = state.get();
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    server.set_pre_routing_handler([s](const httplib::Request& req, httplib::Response&) {
         tRequestStart = std::chrono::steady_clock::now();
         tDropped = false;
+        tSecretUserNames.clear();
+        for (const auto& [key, value] : req.params)
+            if ((key == "uname" || key == "username") && s->accounts && s->accounts->IsProviderIdUserName(value))
+                tSecretUserNames.insert(value);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get(".*", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
@@ -521,7 +529,8 @@ int DevServer::Start(const DevServerOptions& options) {
                                                                                tRequestStart).count();
         // A form's fields (a push message's texts) stay out of the log; queries are logged masked.
         static const std::multimap<std::string, std::string> kNoParams;
-        std::string line = RequestLogLine(req.method, req.path, req.method == "GET" ? req.params : kNoParams, res.status, ms);
+        std::string line = RequestLogLine(req.method, req.path, req.method == "GET" ? req.params : kNoParams, res.status,
+                                          ms, tSecretUserNames);
         if (tDropped) line += " (connection dropped)";
         s->Log(line);
     });

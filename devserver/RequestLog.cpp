@@ -29,10 +29,11 @@ bool IsMaskedKey(const std::string& key) {
            key == "access_token";
 }
 
-std::string MaskedQuery(const std::multimap<std::string, std::string>& params) {
+std::string MaskedQuery(const std::multimap<std::string, std::string>& params,
+                        const std::set<std::string>& alsoMasked) {
     // A social account's user name is its provider id, which is also its password: a value that a masked
     // key carries is masked wherever else it appears in the query.
-    std::set<std::string> secrets;
+    std::set<std::string> secrets = alsoMasked;
     for (const auto& [key, value] : params)
         if (IsMaskedKey(key) && !value.empty()) secrets.insert(value);
     std::string out;
@@ -46,9 +47,10 @@ std::string MaskedQuery(const std::multimap<std::string, std::string>& params) {
 }
 
 std::string RequestLogLine(const std::string& method, const std::string& path,
-                           const std::multimap<std::string, std::string>& params, int status, long long milliseconds) {
+                           const std::multimap<std::string, std::string>& params, int status, long long milliseconds,
+                           const std::set<std::string>& alsoMasked) {
     std::string line = Printable(method) + " " + Printable(path);
-    if (!params.empty()) line += "?" + MaskedQuery(params);
+    if (!params.empty()) line += "?" + MaskedQuery(params, alsoMasked);
     line += " " + std::to_string(status) + " " + std::to_string(milliseconds) + "ms";
     return line;
 }

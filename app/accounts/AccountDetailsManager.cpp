@@ -22,11 +22,18 @@ void Put(const Ref<InputField>& field, const std::string& text) {
 }  // namespace
 
 void AccountDetailsManager::OnEnable() {
-    SetResponse({});
+    SetResponse(_isSaving ? SAVING : "");
     UpdateAccountDetails();
     if (AccountsManager* accounts = AccountsManager::Instance())
         _currentGender = accounts->CurrentAccountDetailsInfo()._gender;
     SetInteractableState(_inEditMode, _inEditMode ? _editModeSprite : nullptr);
+}
+
+void AccountDetailsManager::OnRecordChanged() {
+    if (_inEditMode || _isSaving) return;
+    UpdateAccountDetails();
+    if (AccountsManager* accounts = AccountsManager::Instance())
+        _currentGender = accounts->CurrentAccountDetailsInfo()._gender;
 }
 
 void AccountDetailsManager::SetResponse(const std::string& text) {
@@ -74,6 +81,8 @@ void AccountDetailsManager::Edit() {
 }
 
 void AccountDetailsManager::SaveOrEditAccountDetails() {
+    // Until the answer comes, a new edit would be dropped or be called saved by the earlier answer.
+    if (_isSaving) return;
     if (!_inEditMode) {
         Edit();
         return;
@@ -103,13 +112,14 @@ void AccountDetailsManager::Save(bool shouldSubmit) {
     _inEditMode = false;
     if (!shouldSubmit || _isSaving) return;
 
-    const FieldValues values = GetCurrentTextFieldValues();
-    _pendingRecord = {values.username, values.fName, values.lName, values.email, values.mobileField, _currentGender};
+    _pendingRecord = RecordToSave(GetCurrentTextFieldValues());
+    const AccountDetailsInfo& r = _pendingRecord;
     const std::string url = AppSettings::Expand(_updateUserUrl) + "token=" + UrlEncode(Util::CurrentTokenId()) +
-                            "&fname=" + UrlEncode(values.fName) + "&lname=" + UrlEncode(values.lName) +
-                            "&email=" + UrlEncode(values.email) + "&uname=" + UrlEncode(values.username) +
-                            "&mobile=" + UrlEncode(values.mobileField) + "&gender=" + std::to_string(_currentGender);
+                            "&fname=" + UrlEncode(r._fName) + "&lname=" + UrlEncode(r._lName) +
+                            "&email=" + UrlEncode(r._email) + "&uname=" + UrlEncode(r._username) +
+                            "&mobile=" + UrlEncode(r._mobile) + "&gender=" + std::to_string(r._gender);
     _isSaving = true;
+    SetResponse(SAVING);
     Ref<AccountDetailsManager> self = this;
     auto done = [self](const std::string& text) {
         if (self) self->OnTextDownloaded(text);
@@ -122,12 +132,31 @@ void AccountDetailsManager::Save(bool shouldSubmit) {
         });
 }
 
+AccountDetailsInfo AccountDetailsManager::RecordToSave(const FieldValues& values) const {
+    // A field the user left as it was is sent as the record holds it: the fields keep 120 characters at most,
+    // and a value cut to fit must not be saved back cut.
+    AccountsManager* accounts = AccountsManager::Instance();
+    AccountDetailsInfo record = accounts ? accounts->CurrentAccountDetailsInfo() : AccountDetailsInfo{};
+    const FieldValues& before = _currentTextFieldValues;
+    auto pick = [](const std::string& typed, const std::string& shown, const std::string& kept) {
+        return typed == shown ? kept : typed;
+    };
+    record._username = pick(values.username, before.username, record._username);
+    record._fName = pick(values.fName, before.fName, record._fName);
+    record._lName = pick(values.lName, before.lName, record._lName);
+    record._email = pick(values.email, before.email, record._email);
+    record._mobile = pick(values.mobileField, before.mobileField, record._mobile);
+    record._gender = _currentGender;
+    return record;
+}
+
 void AccountDetailsManager::OnTextDownloaded(const std::string& text) {
     _isSaving = false;
     AccountsManager* accounts = AccountsManager::Instance();
     if (AccountRules::ContainsSuccess(text)) {
         SetResponse(SAVED);
         if (accounts) accounts->SetCurrentAccountDetailsInfo(_pendingRecord);
+        if (!_inEditMode) UpdateAccountDetails();  // reopened meanwhile, the fields showed the older record
         return;
     }
     if (VeltoWebRequest::IsFailure(text)) Log::Info("AccountDetails: the update request failed: " + text);

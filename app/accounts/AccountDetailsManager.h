@@ -18,6 +18,7 @@ public:
     static constexpr const char* INCOMPLETE = "Please complete all the fields below.";
     static constexpr const char* SAVED = "Successfully saved.";
     static constexpr const char* SAVE_FAILED = "Saving failed. Please try again.";
+    static constexpr const char* SAVING = "Saving...";
 
     struct FieldValues {
         std::string fName, lName, username, email, mobileField;
@@ -33,6 +34,8 @@ public:
     void SetInteractableState(bool state, const SpritePtr& spriteToUse);
     void UpdateAccountDetails();
     void OnTextDownloaded(const std::string& text);
+    // A new profile record while the overlay is open: shown unless the user is editing or saving.
+    void OnRecordChanged();
 
     bool InEditMode() const { return _inEditMode; }
     bool IsSaving() const { return _isSaving; }
@@ -42,6 +45,7 @@ protected:
 
 private:
     void SetResponse(const std::string& text);
+    AccountDetailsInfo RecordToSave(const FieldValues& values) const;
 
     Ref<InputField> _usernameField, _fNameField, _lNameField, _emailField, _mobileField;
     Ref<Text> _saveOrEditText;

@@ -1,5 +1,6 @@
 #include "app/accounts/AccountsManager.h"
 
+#include "app/accounts/AccountDetailsManager.h"
 #include "app/accounts/AccountOverlay.h"
 #include "app/accounts/AccountRules.h"
 #include "app/accounts/AppleSignInManager.h"
@@ -222,6 +223,9 @@ void AccountsManager::SetCurrentAccountDetailsInfo(const AccountDetailsInfo& inf
     _currentAccountDetailsInfo = info;
     _detailsToken = Util::CurrentTokenId();
     ShowProfileName(info._fName);
+    // The overlay may have opened before the first answer (a slow backend).
+    if (_accountDetailsPage && _accountDetailsPage->ActiveInHierarchy())
+        if (auto* form = _accountDetailsPage->GetComponent<AccountDetailsManager>()) form->OnRecordChanged();
 }
 
 void AccountsManager::ShowProfileName(const std::string& firstName) {

@@ -2,6 +2,7 @@
 
 #include "app/accounts/AccountRules.h"
 #include "app/accounts/AccountsManager.h"
+#include "app/accounts/SignUpManager.h"
 #include "app/net/UrlEncode.h"
 #include "app/platform/Util.h"
 #include "app/shell/AppSettings.h"
@@ -17,12 +18,21 @@ void SignInManager::Start() {
 }
 
 void SignInManager::OnDisable() {
-    // The attempt's routine ended with the overlay; the next visit starts clean.
+    // The attempt's routine ended with the overlay; the next visit starts clean, without a progress line.
+    if (_isSigningIn && _responseMessage && _responseMessage->GetText() == SIGNING_IN) SetMessage({});
     SetBusy(false);
 }
 
 void SignInManager::SetMessage(const std::string& text) {
     if (_responseMessage) _responseMessage->SetText(text);
+}
+
+void SignInManager::ReportFailure(const std::string& text, SignInOrigin origin) {
+    SetMessage(text);
+    AccountsManager* accounts = AccountsManager::Instance();
+    if (!accounts || !accounts->IsSignUpPageOpen()) return;
+    if (SignUpManager* signUp = accounts->SignUpForm())
+        signUp->ShowSignInFailure(origin == SignInOrigin::AfterSignUp ? SignUpManager::CREATED_NOT_SIGNED_IN : text);
 }
 
 void SignInManager::SetBusy(bool busy) {
@@ -54,7 +64,7 @@ bool SignInManager::SignIn(const std::string& username, const std::string& passw
     const std::string base = AppSettings::Expand(_signInUrl);
     if (!AccountRules::MayCarryPassword(base)) {
         Log::Warning("SignIn: refused to send a password over plain HTTP to a remote host");
-        SetMessage(CONNECTION_FAILED);
+        ReportFailure(CONNECTION_FAILED, origin);
         return false;
     }
     const std::string uid = Platform::Find<Device>() ? Platform::Find<Device>()->Info().uniqueIdentifier : std::string();
@@ -70,7 +80,7 @@ Routine SignInManager::_SignIn(std::string url, std::string username, SignInOrig
     SetBusy(false);
     if (!response.Ok()) {
         Log::Info("SignIn: the sign-in request failed: " + response.error);
-        SetMessage(CONNECTION_FAILED);
+        ReportFailure(CONNECTION_FAILED, origin);
         co_return;
     }
     OnSignInAnswer(response.body, username, origin);
@@ -79,6 +89,10 @@ Routine SignInManager::_SignIn(std::string url, std::string username, SignInOrig
 void SignInManager::OnSignInAnswer(const std::string& answer, const std::string& username, SignInOrigin origin) {
     AccountsManager* accounts = AccountsManager::Instance();
     if (AccountRules::IsRefusal(answer)) {
+        if (origin == SignInOrigin::AfterSignUp) {
+            ReportFailure(AccountsManager::INVALID_CREDENTIALS, origin);
+            return;
+        }
         SetMessage(AccountsManager::INVALID_CREDENTIALS);
         // Only a refused social attempt creates the account from the provider's profile, and only while the
         // sign-up overlay is open (the sign-up form checks that).
@@ -88,7 +102,7 @@ void SignInManager::OnSignInAnswer(const std::string& answer, const std::string&
     }
     if (!AccountRules::IsSessionToken(answer)) {
         Log::Info("SignIn: the sign-in answer is no session token (" + std::to_string(answer.size()) + " bytes)");
-        SetMessage(NO_TOKEN);
+        ReportFailure(NO_TOKEN, origin);
         return;
     }
     if (_usernameField) _usernameField->SetText({});

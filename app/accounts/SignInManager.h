@@ -35,6 +35,8 @@ protected:
 private:
     Routine _SignIn(std::string url, std::string username, SignInOrigin origin);
     void SetMessage(const std::string& text);
+    // A failed attempt's line: on this form, and on the sign-up form when that overlay covers this one.
+    void ReportFailure(const std::string& text, SignInOrigin origin);
     void SetBusy(bool busy);
 
     std::string _signInUrl = "${SignInUrl}";  // layout: ends in "?"

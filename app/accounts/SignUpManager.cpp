@@ -13,7 +13,19 @@ void SignUpManager::Start() {
     if (appleSignInButton) appleSignInButton->SetActive(AppleSignIn::IsCurrentPlatformSupported());
 }
 
-void SignUpManager::OnDisable() { SetBusy(false); }
+void SignUpManager::OnDisable() {
+    // The sign-up's routine ended with the overlay: no "Creating account..." for the next visit.
+    if (_isCreating && _responseMessage && _responseMessage->GetText() == CREATING) SetMessage({});
+    SetBusy(false);
+    // A success prompt left up when the overlay went (Back, a page change) would greet the next visit.
+    if (_accountSuccessPrompt && _accountSuccessPrompt->ActiveSelf()) {
+        Tween::Stop(_accountSuccessPrompt.get());
+        Vector3 scale = _accountSuccessPrompt->Transform().LocalScale();
+        scale.y = 0;
+        _accountSuccessPrompt->Transform().SetLocalScale(scale);
+        _accountSuccessPrompt->SetActive(false);
+    }
+}
 
 void SignUpManager::SetMessage(const std::string& text) {
     if (_responseMessage) _responseMessage->SetText(text);
@@ -97,11 +109,16 @@ void SignUpManager::OnSignUpAnswer(const std::string& answer, const std::string&
         return;
     }
     AccountsManager::SetShouldDisplayLoginPrompt(false);
-    if (accounts) accounts->AutoSignIn(username, password, SignInOrigin::Form);
+    if (accounts) accounts->AutoSignIn(username, password, SignInOrigin::AfterSignUp);
     for (const Ref<InputField>* field : {&_firstNameField, &_lastNameField, &_emailField, &_usernameField, &_passwordField})
         if (*field) (*field)->SetText({});
     SetMessage({});
     if (!isFB) DisplaySuccessPrompt(true);
+}
+
+void SignUpManager::ShowSignInFailure(const std::string& message) {
+    SetMessage(message);
+    if (_accountSuccessPrompt && _accountSuccessPrompt->ActiveSelf()) DisplaySuccessPrompt(false);
 }
 
 void SignUpManager::DisplaySuccessPrompt(bool state) {

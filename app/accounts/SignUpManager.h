@@ -18,6 +18,7 @@ public:
     static constexpr const char* CREATING = "Creating account...";
     static constexpr const char* CONNECTION_FAILED = "Unable to create the account. Please check your connection.";
     static constexpr const char* REFUSED = "Unable to create the account. Please try again.";
+    static constexpr const char* CREATED_NOT_SIGNED_IN = "Your account was created, but signing in failed. Please sign in.";
 
     // Bound to the form's create button.
     void CreateAccount();
@@ -30,6 +31,8 @@ public:
     void DisplaySuccessPrompt(bool state);
     void OnTweenFinished();
     void OnSignUpAnswer(const std::string& answer, const std::string& username, const std::string& password, bool isFB);
+    // A sign-in that ran behind this overlay failed: say so here, and take back a prompt that claims success.
+    void ShowSignInFailure(const std::string& message);
 
     bool IsCreating() const { return _isCreating; }
 

@@ -74,16 +74,38 @@ TEST_F(AccountDetails, AnAnswerAboutAnEarlierSessionIsDropped) {
     EXPECT_FALSE(Shown("MultiLoginPrompt"));
 }
 
+// On a slow backend the overlay can open before the first profile answer: the fields fill in when it comes,
+// but never over what the user is editing.
+TEST_F(AccountDetails, AProfileThatArrivesWhileTheOverlayIsOpenFillsIt) {
+    Load();
+    SignedIn("tok-1");
+    Http().Script(DetailsUrl("tok-1"), {.body = Profile("jun.reyes", "Jun"), .hold = true});
+    _accounts->GetCurrentAccountDetails();
+    OpenDetails();
+    EXPECT_EQ(Field("AccountDetailsPage/Form/UsernameField")->GetText(), "");
+    Http().Release(DetailsUrl("tok-1"));
+    Run(0.1);
+    EXPECT_EQ(Field("AccountDetailsPage/Form/UsernameField")->GetText(), "jun.reyes");
+    EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "Jun");
+
+    Form()->SaveOrEditAccountDetails();
+    Type("AccountDetailsPage/Form/FNameField", "Typed");
+    Http().Script(DetailsUrl("tok-1"), {.body = Profile("jun.reyes", "Newer")});
+    _accounts->GetCurrentAccountDetails();
+    Run(0.1);
+    EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "Typed");
+}
+
 TEST_F(AccountDetails, ASaveSendsTheFieldsAndTheGenderBack) {
     Load();
     SignedIn("tok-1", Profile("jun.reyes", "Jun", 2));
     OpenDetails();
     Form()->SaveOrEditAccountDetails();
     EXPECT_TRUE(Form()->InEditMode());
-    EXPECT_EQ(TextAt("AccountDetailsPage/SaveOrEditButton/SaveOrEditText"), "SAVE");
-    EXPECT_FALSE(Field("AccountDetailsPage/FNameField")->ReadOnly());
-    EXPECT_TRUE(Field("AccountDetailsPage/UsernameField")->ReadOnly());
-    Type("AccountDetailsPage/FNameField", "Jun & Co #1");
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/SaveOrEditButton/SaveOrEditText"), "SAVE");
+    EXPECT_FALSE(Field("AccountDetailsPage/Form/FNameField")->ReadOnly());
+    EXPECT_TRUE(Field("AccountDetailsPage/Form/UsernameField")->ReadOnly());
+    Type("AccountDetailsPage/Form/FNameField", "Jun & Co #1");
     Http().HoldUnscripted(true);
     Form()->SaveOrEditAccountDetails();
     Run(0.1);
@@ -93,7 +115,7 @@ TEST_F(AccountDetails, ASaveSendsTheFieldsAndTheGenderBack) {
     EXPECT_FALSE(Form()->InEditMode());
     Http().Release(url, ScriptedHttp::Answer{.body = "Success"});
     Run(0.2);
-    EXPECT_EQ(TextAt("AccountDetailsPage/Response"), AccountDetailsManager::SAVED);
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::SAVED);
     EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jun & Co #1");
     EXPECT_EQ(MenuName(), "Jun & Co #1");
 }
@@ -113,18 +135,50 @@ TEST_F(AccountDetails, ARefusedOrFailedSaveSaysSoAndPutsTheRecordBack) {
         SignedIn("tok-1", Profile("jun.reyes", "Jun"));
         OpenDetails();
         Form()->SaveOrEditAccountDetails();
-        Type("AccountDetailsPage/FNameField", "Changed");
+        Type("AccountDetailsPage/Form/FNameField", "Changed");
         Http().HoldUnscripted(true);
         Form()->SaveOrEditAccountDetails();
         Run(0.1);
         Http().Release(LastUpdateUrl(), c.answer);
         Run(0.2);
-        EXPECT_EQ(TextAt("AccountDetailsPage/Response"), c.message);
-        EXPECT_EQ(Field("AccountDetailsPage/FNameField")->GetText(), "Jun");
+        EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), c.message);
+        EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "Jun");
         EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "Jun");
         EXPECT_EQ(Util::CurrentTokenId(), "tok-1");  // a failed save leaves the session
         Http().HoldUnscripted(false);
     }
+}
+
+// On a slow backend a second edit while the first save is under way would be dropped without a word and the
+// first answer would then call the second edit saved.
+TEST_F(AccountDetails, NoSecondEditWhileASaveIsUnderWay) {
+    Load();
+    SignedIn("tok-1", Profile("jun.reyes", "Jun"));
+    OpenDetails();
+    Form()->SaveOrEditAccountDetails();
+    Type("AccountDetailsPage/Form/FNameField", "First");
+    Http().HoldUnscripted(true);
+    Form()->SaveOrEditAccountDetails();
+    Run(0.1);
+    const std::string first = LastUpdateUrl();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::SAVING);
+
+    Press("AccountDetailsPage/Form/SaveOrEditButton");  // the user taps EDIT again
+    EXPECT_FALSE(Form()->InEditMode());
+    EXPECT_TRUE(Field("AccountDetailsPage/Form/FNameField")->ReadOnly());
+
+    // Closed and opened again meanwhile: the fields show the record, then the saved values once they are saved.
+    _accounts->DisplayAccountDetailsPage(false);
+    Run(0.4);
+    OpenDetails();
+    Http().Release(first, ScriptedHttp::Answer{.body = "Success"});
+    Run(0.2);
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::SAVED);
+    EXPECT_EQ(Field("AccountDetailsPage/Form/FNameField")->GetText(), "First");
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._fName, "First");
+    Form()->SaveOrEditAccountDetails();
+    EXPECT_TRUE(Form()->InEditMode());  // usable again once the answer came
 }
 
 TEST_F(AccountDetails, EditingRulesBeforeAnySaveIsSent) {
@@ -137,15 +191,40 @@ TEST_F(AccountDetails, EditingRulesBeforeAnySaveIsSent) {
     EXPECT_EQ(RequestsStartingWith(UpdateUrlPrefix()), 0u);
 
     Form()->SaveOrEditAccountDetails();
-    Type("AccountDetailsPage/MobileField", "");
+    Type("AccountDetailsPage/Form/MobileField", "");
     Form()->SaveOrEditAccountDetails();
-    EXPECT_EQ(TextAt("AccountDetailsPage/Response"), AccountDetailsManager::INCOMPLETE);
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/Response"), AccountDetailsManager::INCOMPLETE);
     EXPECT_TRUE(Form()->InEditMode());
 
-    Type("AccountDetailsPage/MobileField", "0918");
+    Type("AccountDetailsPage/Form/MobileField", "0918");
     Form()->SaveOrEditAccountDetails();  // the short user name was not changed, so it does not block the save
     Run(0.1);
     EXPECT_EQ(RequestsStartingWith(UpdateUrlPrefix()), 1u);
+}
+
+// The fields hold at most 120 characters; a record with longer values (the backend keeps up to 512 bytes) must
+// not be saved back cut short, least of all its user name, which the overlay never lets the user change.
+TEST_F(AccountDetails, ASaveNeverCutsWhatTheFieldsCannotHold) {
+    const std::string longName = std::string(150, 'n') + "ñ";
+    const std::string longEmail = std::string(140, 'e') + "@example.com";
+    const std::string longUser = "u" + std::string(130, 's');
+    Load();
+    SignedIn("tok-1", R"({"User":[{"username":")" + longUser + R"(","firstname":"Jun","lastname":")" + longName +
+                          R"(","email":")" + longEmail + R"(","mobile":"0917","gender":1}]})");
+    ASSERT_EQ(_accounts->CurrentAccountDetailsInfo()._lName, longName);
+    OpenDetails();
+    Form()->SaveOrEditAccountDetails();
+    Type("AccountDetailsPage/Form/MobileField", "0918");
+    Http().HoldUnscripted(true);
+    Form()->SaveOrEditAccountDetails();
+    Run(0.1);
+    EXPECT_EQ(LastUpdateUrl(), UpdateUrlPrefix() + "token=tok-1&fname=Jun&lname=" + UrlEncode(longName) + "&email=" +
+                                   UrlEncode(longEmail) + "&uname=" + UrlEncode(longUser) + "&mobile=0918&gender=1");
+    Http().Release(LastUpdateUrl(), ScriptedHttp::Answer{.body = "Success"});
+    Run(0.2);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._lName, longName);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._username, longUser);
+    EXPECT_EQ(_accounts->CurrentAccountDetailsInfo()._mobile, "0918");
 }
 
 TEST_F(AccountDetails, OnlyARealDeletionAnswerSignsOut) {
@@ -161,7 +240,7 @@ TEST_F(AccountDetails, OnlyARealDeletionAnswerSignsOut) {
         Load();
         SignedIn("tok-1", Profile("jun.reyes", "Jun"));
         OpenDetails();
-        Press("AccountDetailsPage/DeleteAccountButton");
+        Press("AccountDetailsPage/Form/DeleteAccountButton");
         ASSERT_TRUE(Shown("DeleteAccountPermission"));
         Http().Script(DeleteUrl("jun.reyes", "tok-1"), c.answer);
         Press("DeleteAccountPermission/Card/ConfirmButton");

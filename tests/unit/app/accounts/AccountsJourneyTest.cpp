@@ -150,13 +150,13 @@ TEST_F(AccountsJourney, SignUpChangePasswordSignInAndASessionEndedElsewhere) {
     Run(0.3);
     _accounts->DisplaySignUpPage(true);
     Run(0.3);
-    Type("SignUpPage/FirstNameField", "Inés");
-    Type("SignUpPage/LastNameField", "O'Brien Núñez");
-    Type("SignUpPage/EmailField", "ines.journey@example.com");
-    Type("SignUpPage/UsernameField", "ines_journey");
-    Type("SignUpPage/PasswordField", firstPassword);
-    Press("SignUpPage/CreateButton");
-    ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 1; })) << TextAt("SignUpPage/ResponseMessage");
+    Type("SignUpPage/Form/FirstNameField", "Inés");
+    Type("SignUpPage/Form/LastNameField", "O'Brien Núñez");
+    Type("SignUpPage/Form/EmailField", "ines.journey@example.com");
+    Type("SignUpPage/Form/UsernameField", "ines_journey");
+    Type("SignUpPage/Form/PasswordField", firstPassword);
+    Press("SignUpPage/Form/CreateButton");
+    ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 1; })) << TextAt("SignUpPage/Form/ResponseMessage");
     const std::string firstToken = Util::CurrentTokenId();
     EXPECT_EQ(firstToken.size(), 32u);
     EXPECT_EQ(Util::CurrentUsername(), "ines_journey");
@@ -181,12 +181,12 @@ TEST_F(AccountsJourney, SignUpChangePasswordSignInAndASessionEndedElsewhere) {
     _accounts->DisplayChangePasswordPage(false);
     _accounts->DisplaySignInPage(true);
     Run(0.3);
-    Type("SignInPage/UsernameField", "ines_journey");
-    Type("SignInPage/PasswordField", firstPassword);
-    Press("SignInPage/SignInButton");
-    ASSERT_TRUE(RunUntil([&] { return TextAt("SignInPage/ResponseMessage") == AccountsManager::INVALID_CREDENTIALS; }));
-    Type("SignInPage/PasswordField", secondPassword);
-    Press("SignInPage/SignInButton");
+    Type("SignInPage/Form/UsernameField", "ines_journey");
+    Type("SignInPage/Form/PasswordField", firstPassword);
+    Press("SignInPage/Form/SignInButton");
+    ASSERT_TRUE(RunUntil([&] { return TextAt("SignInPage/Form/ResponseMessage") == AccountsManager::INVALID_CREDENTIALS; }));
+    Type("SignInPage/Form/PasswordField", secondPassword);
+    Press("SignInPage/Form/SignInButton");
     ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 1; }));
     const std::string secondToken = Util::CurrentTokenId();
 
@@ -206,6 +206,29 @@ TEST_F(AccountsJourney, SignUpChangePasswordSignInAndASessionEndedElsewhere) {
         EXPECT_TRUE(LinesWith(secret).empty()) << "a log line holds a secret: " << LinesWith(secret)[0];
     std::lock_guard<std::mutex> lock(_serverLogMutex);
     EXPECT_GT(_serverLog.size(), 5u);  // the backend's log was read, not empty
+}
+
+// A Facebook user without an e-mail: the league account's user name is the provider id, which is also its
+// password, and it travels as "username=" in the deletion.
+TEST_F(AccountsJourney, ASocialAccountsProviderIdStaysOutOfBothLogs) {
+    const std::string id = "20228374650199999";
+    _accounts->GoToSignInPage();
+    Run(0.3);
+    _accounts->DisplaySignUpPage(true);
+    Run(0.3);
+    _accounts->SignUpForm()->CreateAccountWithFacebook("Jun", "Reyes", id, "", id, true);
+    ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 1; })) << TextAt("SignUpPage/Form/ResponseMessage");
+    _accounts->DisplaySignUpPage(false);
+    _accounts->GetCurrentAccountDetails();
+    ASSERT_TRUE(RunUntil([&] { return _accounts->CurrentAccountDetailsInfo()._username == id; }));
+
+    _accounts->DeleteAccount();
+    ASSERT_TRUE(RunUntil([] { return Util::GetAccountLogState() == 0; }));
+    Run(0.2);
+
+    EXPECT_TRUE(LinesWith(id).empty()) << "a log line holds the provider id: " << LinesWith(id)[0];
+    std::lock_guard<std::mutex> lock(_serverLogMutex);
+    EXPECT_GT(_serverLog.size(), 5u);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ protected:
     void OpenAndType(const std::string& user, const std::string& password) {
         _accounts->DisplaySignInPage(true);
         Run(0.3);
-        Type("SignInPage/UsernameField", user);
-        Type("SignInPage/PasswordField", password);
+        Type("SignInPage/Form/UsernameField", user);
+        Type("SignInPage/Form/PasswordField", password);
     }
 };
 
@@ -18,15 +18,15 @@ TEST_F(SignIn, StoresTheTokenAsItCameAndClosesTheOverlay) {
     Load();
     Http().Script(SignInUrl("jun.reyes", "pw"), {.body = "a1b2c3d4\n"});
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
-    EXPECT_EQ(TextAt("SignInPage/ResponseMessage"), SignInManager::SIGNING_IN);
+    Press("SignInPage/Form/SignInButton");
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), SignInManager::SIGNING_IN);
     Run(0.5);
 
     EXPECT_EQ(Util::CurrentTokenId(), "a1b2c3d4\n");
     EXPECT_EQ(Util::GetAccountLogState(), 1);
     EXPECT_EQ(Util::CurrentUsername(), "jun.reyes");
-    EXPECT_EQ(TextAt("SignInPage/ResponseMessage"), "");
-    EXPECT_EQ(Field("SignInPage/PasswordField")->GetText(), "");
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), "");
+    EXPECT_EQ(Field("SignInPage/Form/PasswordField")->GetText(), "");
     EXPECT_FALSE(_accounts->IsSignInPageOpen());
     EXPECT_FALSE(Find("SignInPage")->ActiveSelf());
     EXPECT_TRUE(Shown("LoginSuccessfulPrompt"));
@@ -36,7 +36,7 @@ TEST_F(SignIn, TheSuccessPromptShowsAfterASignOutButNotAfterASignUp) {
     Load();
     Http().Script(SignInUrl("jun.reyes", "pw"), {.body = "tok-1"});
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.5);
     ASSERT_TRUE(Shown("LoginSuccessfulPrompt"));
     Find("LoginSuccessfulPrompt")->SetActive(false);
@@ -47,7 +47,7 @@ TEST_F(SignIn, TheSuccessPromptShowsAfterASignOutButNotAfterASignUp) {
     // The logout carries the token that was valid before.
     EXPECT_EQ(RequestsStartingWith(std::string(BASE) + "scripts/user_services/logout.php?token=tok-1"), 1u);
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.5);
     EXPECT_TRUE(Shown("LoginSuccessfulPrompt"));
     Find("LoginSuccessfulPrompt")->SetActive(false);
@@ -55,7 +55,7 @@ TEST_F(SignIn, TheSuccessPromptShowsAfterASignOutButNotAfterASignUp) {
     _accounts->SignOut();
     AccountsManager::SetShouldDisplayLoginPrompt(false);  // what a sign-up does
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.5);
     EXPECT_EQ(Util::GetAccountLogState(), 1);
     EXPECT_FALSE(Shown("LoginSuccessfulPrompt"));
@@ -81,13 +81,13 @@ TEST_F(SignIn, AnswersThatAreNoTokenLeaveTheSessionAsItWas) {
         Util::SetAccountLogState(0);
         Http().Script(SignInUrl("jun.reyes", "pw"), c.answer);
         OpenAndType("jun.reyes", "pw");
-        Press("SignInPage/SignInButton");
+        Press("SignInPage/Form/SignInButton");
         Run(0.5);
         EXPECT_EQ(Util::CurrentTokenId(), "");
         EXPECT_EQ(Util::GetAccountLogState(), 0);
-        EXPECT_EQ(TextAt("SignInPage/ResponseMessage"), c.message);
-        EXPECT_EQ(Field("SignInPage/UsernameField")->GetText(), "jun.reyes");  // typed values stay
-        EXPECT_TRUE(Get<Button>("SignInPage/SignInButton")->Interactable());
+        EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), c.message);
+        EXPECT_EQ(Field("SignInPage/Form/UsernameField")->GetText(), "jun.reyes");  // typed values stay
+        EXPECT_TRUE(Get<Button>("SignInPage/Form/SignInButton")->Interactable());
         EXPECT_TRUE(_accounts->IsSignInPageOpen());
     }
 }
@@ -95,9 +95,9 @@ TEST_F(SignIn, AnswersThatAreNoTokenLeaveTheSessionAsItWas) {
 TEST_F(SignIn, EmptyFieldsSendNothing) {
     Load();
     OpenAndType("jun.reyes", "");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.2);
-    EXPECT_EQ(TextAt("SignInPage/ResponseMessage"), AccountsManager::INVALID_CREDENTIALS);
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), AccountsManager::INVALID_CREDENTIALS);
     EXPECT_EQ(RequestsStartingWith(std::string(BASE) + "scripts/user_services/sign_in.php"), 0u);
 }
 
@@ -105,9 +105,9 @@ TEST_F(SignIn, ASecondTapWhileTheFirstIsUnderWaySendsNothing) {
     Load();
     Http().Script(SignInUrl("jun.reyes", "pw"), {.body = "tok-1", .hold = true});
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.1);
-    EXPECT_FALSE(Get<Button>("SignInPage/SignInButton")->Interactable());
+    EXPECT_FALSE(Get<Button>("SignInPage/Form/SignInButton")->Interactable());
     SignInForm()->SignInAccount();
     _accounts->AutoSignIn("jun.reyes", "pw");
     Run(0.1);
@@ -116,14 +116,14 @@ TEST_F(SignIn, ASecondTapWhileTheFirstIsUnderWaySendsNothing) {
     Http().Release(SignInUrl("jun.reyes", "pw"));
     Run(0.2);
     EXPECT_EQ(Util::CurrentTokenId(), "tok-1");
-    EXPECT_TRUE(Get<Button>("SignInPage/SignInButton")->Interactable());
+    EXPECT_TRUE(Get<Button>("SignInPage/Form/SignInButton")->Interactable());
 }
 
 TEST_F(SignIn, ClosingTheOverlayAbandonsTheAttempt) {
     Load();
     Http().Script(SignInUrl("jun.reyes", "pw"), {.body = "tok-1", .hold = true});
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.1);
     _accounts->DisplaySignInPage(false);
     Run(0.5);
@@ -132,7 +132,9 @@ TEST_F(SignIn, ClosingTheOverlayAbandonsTheAttempt) {
     EXPECT_EQ(Util::GetAccountLogState(), 0);
     _accounts->DisplaySignInPage(true);
     Run(0.3);
-    EXPECT_TRUE(Get<Button>("SignInPage/SignInButton")->Interactable());  // usable on the next visit
+    EXPECT_TRUE(Get<Button>("SignInPage/Form/SignInButton")->Interactable());  // usable on the next visit
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), "");  // and not "Signing in..." for nothing
+    EXPECT_EQ(Field("SignInPage/Form/UsernameField")->GetText(), "jun.reyes");
 }
 
 TEST_F(SignIn, PasswordsTravelEncodedAndNeverInTheClearToARemoteHost) {
@@ -140,7 +142,7 @@ TEST_F(SignIn, PasswordsTravelEncodedAndNeverInTheClearToARemoteHost) {
     Load();
     Http().Script(SignInUrl("Inés", password), {.body = "tok-1"});
     OpenAndType("Inés", password);
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.5);
     EXPECT_EQ(Util::CurrentTokenId(), "tok-1");
     EXPECT_EQ(Util::CurrentUsername(), "Inés");
@@ -149,11 +151,11 @@ TEST_F(SignIn, PasswordsTravelEncodedAndNeverInTheClearToARemoteHost) {
     AppSettings::Set(AppSettings::BACKEND_BASE_URL, "http://league.example/");
     const size_t before = Http().Requests().size();
     OpenAndType("Inés", password);
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.5);
     for (size_t i = before; i < Http().Requests().size(); ++i)
         EXPECT_EQ(Http().Requests()[i].find("sign_in.php"), std::string::npos) << "sent over plain HTTP";
-    EXPECT_EQ(TextAt("SignInPage/ResponseMessage"), SignInManager::CONNECTION_FAILED);
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), SignInManager::CONNECTION_FAILED);
     EXPECT_TRUE(LogHas("refused to send a password over plain HTTP"));
     EXPECT_FALSE(LogMentions(password));
     EXPECT_FALSE(LogMentions("tok-1"));
@@ -165,14 +167,14 @@ TEST_F(SignIn, APendingRaffleCheckStartsOnceTheTokenIsStored) {
     ASSERT_NE(check, nullptr);
     Http().Script(SignInUrl("jun.reyes", "pw"), {.body = "tok-1"});
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.5);
     EXPECT_TRUE(check->raffleIds.empty());
 
     _accounts->SignOut();
     Util::SetPendingCheckEntry(1, "raffle-77");
     OpenAndType("jun.reyes", "pw");
-    Press("SignInPage/SignInButton");
+    Press("SignInPage/Form/SignInButton");
     Run(0.5);
     ASSERT_EQ(check->raffleIds.size(), 1u);
     EXPECT_EQ(check->raffleIds[0], "raffle-77");
@@ -192,7 +194,7 @@ TEST_F(SignIn, TheMenuEntryOpensTheDetailsWhileSignedIn) {
     Run(0.3);
     EXPECT_TRUE(_accounts->IsAccountDetailsPageOpen());
     EXPECT_FALSE(_accounts->IsSignInPageOpen());
-    EXPECT_EQ(TextAt("AccountDetailsPage/FNameField/Text"), "Jun");
+    EXPECT_EQ(TextAt("AccountDetailsPage/Form/FNameField/Text"), "Jun");
 }
 
 TEST_F(SignIn, FocusReportsCarryTheStoredToken) {

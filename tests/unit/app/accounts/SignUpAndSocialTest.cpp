@@ -20,11 +20,11 @@ protected:
         Run(0.3);
     }
     void FillForm(const std::string& password) {
-        Type("SignUpPage/FirstNameField", "Inés");
-        Type("SignUpPage/LastNameField", "O'Brien");
-        Type("SignUpPage/EmailField", "ines@example.com");
-        Type("SignUpPage/UsernameField", "ines_r");
-        Type("SignUpPage/PasswordField", password);
+        Type("SignUpPage/Form/FirstNameField", "Inés");
+        Type("SignUpPage/Form/LastNameField", "O'Brien");
+        Type("SignUpPage/Form/EmailField", "ines@example.com");
+        Type("SignUpPage/Form/UsernameField", "ines_r");
+        Type("SignUpPage/Form/PasswordField", password);
     }
     static FacebookGraphResult FacebookProfile(const std::string& id, std::optional<std::string> email) {
         std::map<std::string, std::string> fields{{"id", id}, {"first_name", "Jun"}, {"last_name", "Reyes"}};
@@ -41,15 +41,51 @@ TEST_F(SignUpAndSocial, AFormSignUpSignsInWithTheValuesSentAndShowsItsOwnPrompt)
     Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", password, false),
                   {.body = "Success: your account has been created."});
     Http().Script(SignInUrl("ines_r", password), {.body = "tok-9"});
-    Press("SignUpPage/CreateButton");
-    EXPECT_EQ(TextAt("SignUpPage/ResponseMessage"), SignUpManager::CREATING);
+    Press("SignUpPage/Form/CreateButton");
+    EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), SignUpManager::CREATING);
     Run(0.8);
     EXPECT_EQ(Util::CurrentTokenId(), "tok-9");
     EXPECT_TRUE(Shown("SignUpPage/AccountSuccessPrompt"));
     EXPECT_FALSE(Shown("LoginSuccessfulPrompt"));
     EXPECT_FALSE(Shown("SignInPage"));  // the sign-in ran collapsed, nothing of it showed
-    EXPECT_EQ(Field("SignUpPage/PasswordField")->GetText(), "");
+    EXPECT_EQ(Field("SignUpPage/Form/PasswordField")->GetText(), "");
     EXPECT_FALSE(LogMentions(password));
+}
+
+TEST_F(SignUpAndSocial, ClosingTheOverlayMidRequestLeavesNoProgressLine) {
+    Load();
+    OpenSignUp();
+    FillForm("pw");
+    Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false),
+                  {.body = "Success: your account has been created.", .hold = true});
+    Press("SignUpPage/Form/CreateButton");
+    Run(0.1);
+    _accounts->DisplaySignUpPage(false);
+    Run(0.5);
+    OpenSignUp();
+    EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), "");
+    EXPECT_EQ(Field("SignUpPage/Form/UsernameField")->GetText(), "ines_r");  // what was typed stays
+    EXPECT_TRUE(Get<Button>("SignUpPage/Form/CreateButton")->Interactable());
+}
+
+// Back (or a page change) while the success prompt is up must not leave it for the next visit, where it would
+// tell a signed-out user "You are signed in".
+TEST_F(SignUpAndSocial, TheSuccessPromptGoesWithTheOverlay) {
+    Load();
+    OpenSignUp();
+    FillForm("pw");
+    Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false),
+                  {.body = "Success: your account has been created."});
+    Http().Script(SignInUrl("ines_r", "pw"), {.body = "tok-9"});
+    Press("SignUpPage/Form/CreateButton");
+    Run(0.8);
+    ASSERT_TRUE(Shown("SignUpPage/AccountSuccessPrompt"));
+    _accounts->DisplaySignUpPage(false);
+    Run(0.5);
+    _accounts->SignOut();
+    OpenSignUp();
+    EXPECT_TRUE(Shown("SignUpPage"));
+    EXPECT_FALSE(Shown("SignUpPage/AccountSuccessPrompt"));
 }
 
 TEST_F(SignUpAndSocial, ARefusedOrFailedSignUpKeepsWhatWasTyped) {
@@ -67,13 +103,13 @@ TEST_F(SignUpAndSocial, ARefusedOrFailedSignUpKeepsWhatWasTyped) {
         OpenSignUp();
         FillForm("pw");
         Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false), c.answer);
-        Press("SignUpPage/CreateButton");
+        Press("SignUpPage/Form/CreateButton");
         Run(0.5);
-        EXPECT_EQ(TextAt("SignUpPage/ResponseMessage"), c.message);
+        EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), c.message);
         EXPECT_EQ(Shown("FailedToCreateAccountPrompt"), c.prompt);
-        EXPECT_EQ(Field("SignUpPage/UsernameField")->GetText(), "ines_r");
-        EXPECT_EQ(Field("SignUpPage/PasswordField")->GetText(), "pw");
-        EXPECT_TRUE(Get<Button>("SignUpPage/CreateButton")->Interactable());
+        EXPECT_EQ(Field("SignUpPage/Form/UsernameField")->GetText(), "ines_r");
+        EXPECT_EQ(Field("SignUpPage/Form/PasswordField")->GetText(), "pw");
+        EXPECT_TRUE(Get<Button>("SignUpPage/Form/CreateButton")->Interactable());
         EXPECT_EQ(Util::GetAccountLogState(), 0);
         Find("FailedToCreateAccountPrompt")->SetActive(false);
     }
@@ -83,7 +119,7 @@ TEST_F(SignUpAndSocial, ARefusedSignInCreatesAnAccountOnlyForASocialAttemptFromT
     Load();
     OpenSignUp();
     Http().Script(SignInUrl("ines_r", "pw"), {.body = "0"});
-    _accounts->AutoSignIn("ines_r", "pw", SignInOrigin::Form);  // e.g. the sign-in after a form sign-up
+    _accounts->AutoSignIn("ines_r", "pw", SignInOrigin::AfterSignUp);
     Run(0.5);
     EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 0u);
 
@@ -93,7 +129,7 @@ TEST_F(SignUpAndSocial, ARefusedSignInCreatesAnAccountOnlyForASocialAttemptFromT
     Http().Script(SignInUrl("liza.cruz@example.com", id), {.body = "0"});
     Http().Script(SignUpUrl("Jun", "Reyes", "liza.cruz@example.com", "liza.cruz@example.com", id, true),
                   {.body = "Success: your account has been created."});
-    Press("SignUpPage/FacebookButton");
+    Press("SignUpPage/Form/FacebookButton");
     Run(0.5);
     EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 1u);
     EXPECT_FALSE(Shown("SignUpPage/AccountSuccessPrompt"));  // a social sign-up shows no prompt
@@ -103,10 +139,55 @@ TEST_F(SignUpAndSocial, ARefusedSignInCreatesAnAccountOnlyForASocialAttemptFromT
     _accounts->DisplaySignUpPage(false);
     _accounts->DisplaySignInPage(true);
     Run(0.5);
-    Press("SignInPage/FacebookButton");
+    Press("SignInPage/Form/FacebookButton");
     Run(0.5);
     EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 1u);
-    EXPECT_EQ(TextAt("SignInPage/ResponseMessage"), AccountsManager::INVALID_CREDENTIALS);
+    EXPECT_EQ(TextAt("SignInPage/Form/ResponseMessage"), AccountsManager::INVALID_CREDENTIALS);
+}
+
+// The sign-in that runs behind the open sign-up overlay has no line of its own on screen: a failure must show
+// on the sign-up form, and the success prompt must not stay up claiming the user is signed in.
+TEST_F(SignUpAndSocial, ASignInThatFailsBehindTheSignUpOverlaySaysSoOnTheSignUpForm) {
+    const std::string id = "10228374650192839";
+    const struct { const char* name; ScriptedHttp::Answer answer; const char* message; } social[] = {
+        {"error page", {.body = "<html><body>502 Bad Gateway</body></html>"}, SignInManager::NO_TOKEN},
+        {"empty", {.body = ""}, SignInManager::NO_TOKEN},
+        {"stalled", {.error = "Operation timed out after 30000 milliseconds"}, SignInManager::CONNECTION_FAILED},
+    };
+    for (const auto& c : social) {
+        SCOPED_TRACE(std::string("Facebook, ") + c.name);
+        Load();
+        OpenSignUp();
+        TestPlatform::Facebook().ScriptGraph(FacebookProfile(id, std::string("liza@example.com")));
+        Http().Script(SignInUrl("liza@example.com", id), c.answer);
+        Press("SignUpPage/Form/FacebookButton");
+        Run(0.5);
+        EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), c.message);
+        EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), 0u);
+        EXPECT_EQ(Util::GetAccountLogState(), 0);
+    }
+
+    const struct { const char* name; ScriptedHttp::Answer answer; } afterSignUp[] = {
+        {"refused", {.body = "0"}},
+        {"stalled", {.error = "Operation timed out after 30000 milliseconds"}},
+    };
+    for (const auto& c : afterSignUp) {
+        SCOPED_TRACE(std::string("after a form sign-up, ") + c.name);
+        Load();
+        OpenSignUp();
+        FillForm("pw");
+        Http().Script(SignUpUrl("Inés", "O'Brien", "ines@example.com", "ines_r", "pw", false),
+                      {.body = "Success: your account has been created."});
+        Http().Script(SignInUrl("ines_r", "pw"), c.answer);
+        const size_t signUpsBefore = RequestsStartingWith(SignUpPrefix());
+        Press("SignUpPage/Form/CreateButton");
+        Run(0.8);
+        EXPECT_EQ(Util::GetAccountLogState(), 0);
+        EXPECT_EQ(TextAt("SignUpPage/Form/ResponseMessage"), SignUpManager::CREATED_NOT_SIGNED_IN);
+        EXPECT_FALSE(Shown("SignUpPage/AccountSuccessPrompt"));
+        EXPECT_FALSE(Shown("FailedToCreateAccountPrompt"));
+        EXPECT_EQ(RequestsStartingWith(SignUpPrefix()), signUpsBefore + 1);  // a refusal never makes a second account
+    }
 }
 
 TEST_F(SignUpAndSocial, AnotherFacebookUserStartsFromAnEmptyProfile) {
@@ -152,7 +233,7 @@ TEST_F(SignUpAndSocial, AppleValuesAreHeldForOneAppleUserOnly) {
     ASSERT_TRUE(apple->IsSupported());
     _accounts->DisplaySignInPage(true);
     Run(0.3);
-    EXPECT_TRUE(Find("SignInPage/AppleLoginButton")->ActiveSelf());
+    EXPECT_TRUE(Find("SignInPage/Form/AppleLoginButton")->ActiveSelf());
 
     apple->GetAppleCredentials({.user = "apple-1", .fullName = ApplePersonName{"Ana", "Dela Rosa"}, .email = "ana@example.com"});
     Run(0.3);
