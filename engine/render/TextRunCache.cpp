@@ -44,9 +44,12 @@ Rect TextRunCache::LineBounds(const TextLayout& layout, size_t index) {
         top = std::max(top, runTop);
         bottom = std::min(bottom, runTop - run.height);
     }
+    // Whole pixels that hold every run's box: the bottom row (an underscore sits on the font's descent) is
+    // never cut off when the baseline falls between pixels.
     left = std::floor(left);
     top = std::ceil(top);
-    return Rect(left, top - std::ceil(top - bottom), std::ceil(right - left), std::ceil(top - bottom));
+    bottom = std::floor(bottom);
+    return Rect(left, bottom, std::ceil(right - left), top - bottom);
 }
 
 const TextRunCache::LineTexture& TextRunCache::Line(const std::shared_ptr<const TextLayout>& layout, size_t line) {
