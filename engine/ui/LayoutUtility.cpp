@@ -13,7 +13,7 @@ float LayoutUtility::GetLayoutProperty(const Node& node, int axis, int which, fl
     float value = fallback;
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
         Component* c = node.ComponentAt(i);
-        auto* element = dynamic_cast<ILayoutElement*>(c);
+        auto* element = c->As<ILayoutElement>();
         if (!element || !c->Enabled()) continue;
         const int priority = element->LayoutPriority();
         if (priority < bestPriority) continue;
@@ -41,8 +41,8 @@ float LayoutUtility::GetFlexibleSize(const Node& node, int axis) { return GetLay
 
 bool LayoutUtility::TakesPart(const Node& node) {
     if (!node.ActiveSelf()) return false;
-    for (LayoutElement* e : node.GetComponents<LayoutElement>())
-        if (e->Enabled() && e->IgnoreLayout()) return false;
+    for (size_t i = 0; i < node.ComponentCount(); ++i)
+        if (auto* e = node.ComponentAt(i)->As<LayoutElement>(); e && e->Enabled() && e->IgnoreLayout()) return false;
     return true;
 }
 
