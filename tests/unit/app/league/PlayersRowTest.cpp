@@ -165,6 +165,25 @@ TEST_F(PlayersRowTest, RowsInAScrollViewFetchTheirPhotoOnlyNearTheViewportAndLet
     EXPECT_FALSE(items[1]->WantsPhoto());
 }
 
+TEST_F(PlayersRowTest, APhotoOrLogoStillOnItsWayIsCancelledWhenTheRowLetsItGoOrGoes) {
+    Http().Script("http://backend.test/p/1.jpg", {.picture = Picture(1), .hold = true});
+    Http().Script(LOGO_BASE + std::string("AAA.png"), {.picture = Picture(3), .hold = true});
+    _row->SetInfo(Info(0, "http://backend.test/p/1.jpg"));
+    Run(0.1);
+    ASSERT_EQ(RequestsOf("http://backend.test/p/1.jpg"), 1);
+    EXPECT_TRUE(Http().CancelledRequests().empty());
+
+    _rowNode->SetActive(false);  // recycled or hidden: the photo goes, the logo stays wanted
+    Run(0.1);
+    EXPECT_EQ(Http().CancelledRequests(), (std::vector<std::string>{"http://backend.test/p/1.jpg"}));
+    EXPECT_EQ(_row->PlayerImage(), nullptr);
+
+    Destroy(_rowNode);
+    Run(0.1);
+    EXPECT_EQ(Http().CancelledRequests().back(), LOGO_BASE + std::string("AAA.png"));
+    EXPECT_EQ(Http().Pending(), 0);
+}
+
 TEST_F(PlayersRowTest, TabsFadeToTheirColourInHalfASecondWhateverTheTimeScale) {
     Node* tab = Canvas()->Find("Tab");
     auto* button = tab->GetComponent<StandingsTabButton>();
