@@ -16,6 +16,10 @@ public:
         if (auto* http = Platform::Find<velto::Http>()) http->Tick(Time::UnscaledDeltaTime());
         if (auto* views = Platform::Find<velto::WebViews>()) views->Tick(Time::UnscaledDeltaTime());
     }
+    double SecondsUntilNeeded() const override {
+        if (auto* views = Platform::Find<velto::WebViews>(); views && views->NeedsFrames()) return 0;
+        return EngineSystem::SecondsUntilNeeded();
+    }
 };
 
 }  // namespace velto
