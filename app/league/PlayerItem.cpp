@@ -6,6 +6,7 @@
 #include "app/net/VeltoWebRequest.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/PageManager.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiTransform.h"
@@ -96,12 +97,20 @@ bool PlayerItem::NearViewport(float margin) {
     return near.Overlaps(box);
 }
 
+// Through the shared picture cache when there is one: a row coming back shows a kept picture at once.
+void PlayerItem::FetchPicture(const std::string& url, Http::PictureCallback done, HttpCancelToken cancel) {
+    if (auto* pictures = Platform::Find<PictureCache>())
+        pictures->Get(url, std::move(done), std::move(cancel));
+    else
+        Platform::Http().GetPicture(url, std::move(done), std::move(cancel));
+}
+
 void PlayerItem::RequestPhoto() {
     if (!VeltoWebRequest::Instance()) return;
     _photoWanted = true;
     Ref<PlayerItem> self = this;
     const uint64_t generation = _generation, photoGeneration = _photoGeneration;
-    Platform::Http().GetPicture(
+    FetchPicture(
         _playerItemInfo._playerImageURL,
         [self, generation, photoGeneration](PictureResponse response) {
             if (!self || self->_generation != generation || self->_photoGeneration != photoGeneration ||
@@ -134,7 +143,7 @@ void PlayerItem::RequestTeamLogo(const std::string& url) {
     if (!VeltoWebRequest::Instance()) return;
     Ref<PlayerItem> self = this;
     const uint64_t generation = _generation;
-    Platform::Http().GetPicture(
+    FetchPicture(
         url,
         [self, generation](PictureResponse response) {
             // On failure the default logo stays.

@@ -86,6 +86,7 @@ private:
     uint64_t _generation = 0;  // bumped by SetInfo so late pictures of a previous record are dropped
     uint64_t _photoGeneration = 0;  // bumped when the photo is let go, so a late one is dropped too
     bool _photoWanted = false;
+    static void FetchPicture(const std::string& url, Http::PictureCallback done, HttpCancelToken cancel);
     // The photo's and the logo's downloads end when the row lets them go (recycled, rebound, destroyed), so the
     // transfers of rows that left the screen do not hold connections documents are waiting for.
     HttpCancellation _photoRequest;

@@ -154,12 +154,14 @@ TEST_F(PlayersRowTest, RowsInAScrollViewFetchTheirPhotoOnlyNearTheViewportAndLet
     EXPECT_FALSE(items[0]->WantsPhoto());
     EXPECT_TRUE(items[4]->WantsPhoto());  // still near: kept, not fetched again
 
-    // Back at the top the first row fetches again; a hidden row lets its photo go at once.
+    // Back at the top the first row shows its photo again from the shared picture cache, with no new download;
+    // a hidden row lets its photo go at once.
     list->GetComponent<ScrollRect>()->SetContentPosition({0, 0});
     Run(0.2);
-    EXPECT_EQ(RequestsOf(url(0)), 2);
+    EXPECT_EQ(RequestsOf(url(0)), 1);
     EXPECT_EQ(RequestsOf(url(4)), 1);
     ASSERT_NE(items[0]->PlayerImage(), nullptr);
+    EXPECT_EQ(items[0]->PlayerImage()->texture->pixels[0], 1);
     items[1]->GetNode()->SetActive(false);
     EXPECT_EQ(items[1]->PlayerImage(), nullptr);
     EXPECT_FALSE(items[1]->WantsPhoto());
