@@ -51,9 +51,11 @@ void PlayerItem::SetInfo(const PlayerItemInfo& playerItemInfo) {
     if (_playerPositionAndNumber)
         _playerPositionAndNumber->SetText(PositionAndNumberText(_playerItemInfo, _useTeamCode));
 
-    // The photo waits for the row to be laid out where it will show.
+    // The photo waits for the row to be laid out where it will show; one still coming for the earlier record
+    // is not needed any more.
     _photoWanted = false;
     ++_photoGeneration;
+    _photoRequest.Cancel();
     _checkFrom = Time::FrameCount() + 1;
 }
 

@@ -180,9 +180,21 @@ TEST_F(PlayersRowTest, APhotoOrLogoStillOnItsWayIsCancelledWhenTheRowLetsItGoOrG
     EXPECT_EQ(Http().CancelledRequests(), (std::vector<std::string>{"http://backend.test/p/1.jpg"}));
     EXPECT_EQ(_row->PlayerImage(), nullptr);
 
-    Destroy(_rowNode);
+    // Bound to another record while its photo is on its way: that download goes too.
+    _rowNode->SetActive(true);
     Run(0.1);
-    EXPECT_EQ(Http().CancelledRequests().back(), LOGO_BASE + std::string("AAA.png"));
+    ASSERT_EQ(RequestsOf("http://backend.test/p/1.jpg"), 2);
+    Http().Script("http://backend.test/p/2.jpg", {.picture = Picture(2), .hold = true});
+    _row->SetInfo(Info(0, "http://backend.test/p/2.jpg"));
+    Run(0.1);
+    EXPECT_EQ(Http().CancelledRequests().size(), 2u);
+    EXPECT_EQ(Http().CancelledRequests().back(), "http://backend.test/p/1.jpg");
+
+    Destroy(_rowNode);  // the logo and the second photo go with the row
+    Run(0.1);
+    const auto& cancelled = Http().CancelledRequests();
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), LOGO_BASE + std::string("AAA.png")), 1);
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), "http://backend.test/p/2.jpg"), 1);
     EXPECT_EQ(Http().Pending(), 0);
 }
 
