@@ -155,8 +155,15 @@ int HostRuns::Window(const HostOptions& options, TimePoint processStart) {
                     if (wantText) SDL_StartTextInput();
                     else SDL_StopTextInput();
                 }
-                // Sleep until the next frame is due, waking at once for input.
-                const auto left = frame - (SteadyClock::now() - frameStart);
+                // Sleep until the next frame is due, waking at once for input or an answer (AppHost::Wake posts an
+                // event). A frame that drew nothing sleeps until the engine's next deadline, at most a second, so
+                // a component that watches the clock without asking for its frame is late by a second at worst.
+                auto left = frame - (SteadyClock::now() - frameStart);
+                if (!drew) {
+                    const double idle = std::min(host.GetEngine().SecondsUntilNextFrame(), 1.0);
+                    left = std::max(left, std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(idle)) -
+                                              (SteadyClock::now() - frameStart));
+                }
                 const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
                 if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
             }

@@ -9,20 +9,20 @@ Http::Deliver TrackedHttp::Counting(Deliver deliver) {
     };
 }
 
-void TrackedHttp::GetText(const std::string& url, TextCallback done) {
+void TrackedHttp::GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) {
     ++_counts->issued;
     _inner->GetText(url, [counts = _counts, done = std::move(done)](HttpResponse response) {
         if (done) done(std::move(response));
         ++counts->answered;
-    });
+    }, std::move(cancel));
 }
 
-void TrackedHttp::GetPicture(const std::string& url, PictureCallback done) {
+void TrackedHttp::GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) {
     ++_counts->issued;
     _inner->GetPicture(url, [counts = _counts, done = std::move(done)](PictureResponse response) {
         if (done) done(std::move(response));
         ++counts->answered;
-    });
+    }, std::move(cancel));
 }
 
 uint64_t TrackedHttp::OnNetwork() const {

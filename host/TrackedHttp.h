@@ -19,8 +19,8 @@ public:
     Deliver Counting(Deliver deliver);
     void SetInner(std::unique_ptr<Http> inner) { _inner = std::move(inner); }
 
-    void GetText(const std::string& url, TextCallback done) override;
-    void GetPicture(const std::string& url, PictureCallback done) override;
+    void GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) override;
+    void GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) override;
     using Http::GetPicture;
     using Http::GetText;
     void Tick(double unscaledSeconds) override { _inner->Tick(unscaledSeconds); }

@@ -6,6 +6,8 @@
 #include "app/net/VeltoWebRequest.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/PageManager.h"
+#include "engine/platform/PictureCache.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiTransform.h"
 
@@ -31,6 +33,7 @@ bool PlayerItem::IsRanked() const { return _playerItemInfo._playerRank >= 1 && _
 void PlayerItem::SetInfo(const PlayerItemInfo& playerItemInfo) {
     _playerItemInfo = playerItemInfo;
     ++_generation;
+    _logoRequest.Cancel();
     ShowPhoto(_playerDefaultSprite);
     ShowTeamLogo(_teamLogoDefaultSprite);
 
@@ -48,9 +51,11 @@ void PlayerItem::SetInfo(const PlayerItemInfo& playerItemInfo) {
     if (_playerPositionAndNumber)
         _playerPositionAndNumber->SetText(PositionAndNumberText(_playerItemInfo, _useTeamCode));
 
-    // The photo waits for the row to be laid out where it will show.
+    // The photo waits for the row to be laid out where it will show; one still coming for the earlier record
+    // is not needed any more.
     _photoWanted = false;
     ++_photoGeneration;
+    _photoRequest.Cancel();
     _checkFrom = Time::FrameCount() + 1;
 }
 
@@ -94,26 +99,35 @@ bool PlayerItem::NearViewport(float margin) {
     return near.Overlaps(box);
 }
 
+// Through the shared picture cache when there is one: a row coming back shows a kept picture at once.
+void PlayerItem::FetchPicture(const std::string& url, Http::PictureCallback done, HttpCancelToken cancel) {
+    if (auto* pictures = Platform::Find<PictureCache>())
+        pictures->Get(url, std::move(done), std::move(cancel));
+    else
+        Platform::Http().GetPicture(url, std::move(done), std::move(cancel));
+}
+
 void PlayerItem::RequestPhoto() {
-    VeltoWebRequest* web = VeltoWebRequest::Instance();
-    if (!web) return;
+    if (!VeltoWebRequest::Instance()) return;
     _photoWanted = true;
     Ref<PlayerItem> self = this;
     const uint64_t generation = _generation, photoGeneration = _photoGeneration;
-    web->RequestTexture(
+    FetchPicture(
         _playerItemInfo._playerImageURL,
-        [self, generation, photoGeneration](TexturePtr texture) {
-            if (!self || self->_generation != generation || self->_photoGeneration != photoGeneration || !texture)
-                return;
-            self->ShowPhoto(Sprite::FromTexture(std::move(texture)));
+        [self, generation, photoGeneration](PictureResponse response) {
+            if (!self || self->_generation != generation || self->_photoGeneration != photoGeneration ||
+                !response.texture)
+                return;  // the default photo stays
+            self->ShowPhoto(Sprite::FromTexture(std::move(response.texture)));
         },
-        [](const std::string&) {});  // the default photo stays
+        _photoRequest.Token());
 }
 
 void PlayerItem::ReleasePhoto() {
     if (!_photoWanted) return;
     _photoWanted = false;
     ++_photoGeneration;
+    _photoRequest.Cancel();
     ShowPhoto(_playerDefaultSprite);
 }
 
@@ -128,16 +142,16 @@ void PlayerItem::GetTeamLogo() {
 }
 
 void PlayerItem::RequestTeamLogo(const std::string& url) {
-    VeltoWebRequest* web = VeltoWebRequest::Instance();
-    if (!web) return;
+    if (!VeltoWebRequest::Instance()) return;
     Ref<PlayerItem> self = this;
     const uint64_t generation = _generation;
-    web->RequestTexture(
+    FetchPicture(
         url,
-        [self, generation](TexturePtr texture) {
-            if (self && self->_generation == generation) self->SetTeamLogo(std::move(texture));
+        [self, generation](PictureResponse response) {
+            // On failure the default logo stays.
+            if (self && self->_generation == generation) self->SetTeamLogo(std::move(response.texture));
         },
-        [](const std::string&) {});  // the default logo stays
+        _logoRequest.Token());
 }
 
 void PlayerItem::OpenPlayerInfo() {

@@ -13,6 +13,7 @@
 #include "app/league/PlayerItemInfo.h"
 #include "engine/core/Core.h"
 #include "engine/core/Texture.h"
+#include "engine/platform/Http.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -85,6 +86,11 @@ private:
     uint64_t _generation = 0;  // bumped by SetInfo so late pictures of a previous record are dropped
     uint64_t _photoGeneration = 0;  // bumped when the photo is let go, so a late one is dropped too
     bool _photoWanted = false;
+    static void FetchPicture(const std::string& url, Http::PictureCallback done, HttpCancelToken cancel);
+    // The photo's and the logo's downloads end when the row lets them go (recycled, rebound, destroyed), so the
+    // transfers of rows that left the screen do not hold connections documents are waiting for.
+    HttpCancellation _photoRequest;
+    HttpCancellation _logoRequest;
     uint64_t _checkFrom = 0;     // first frame whose positions are laid out since the row was shown or bound
     Ref<Node> _viewport;         // of the nearest scroll view above the row
     bool _scrollLooked = false;

@@ -154,7 +154,7 @@ void BM_PlayersTeamTabSwitch(benchmark::State& state) {
         ++next;
     }
 }
-BENCHMARK(BM_PlayersTeamTabSwitch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayersTeamTabSwitch)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayersSearchKeystroke(benchmark::State& state) {
     PlayersPage page;
@@ -166,7 +166,7 @@ void BM_PlayersSearchKeystroke(benchmark::State& state) {
         page.Frame();
     }
 }
-BENCHMARK(BM_PlayersSearchKeystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayersSearchKeystroke)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velto

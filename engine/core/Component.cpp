@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <atomic>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -28,6 +30,11 @@ void Component::SetEnabled(bool enabled) {
             e->MarkChanged();
             e->Reconcile(*this);
         }
+}
+
+size_t Component::NextCastSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 const TypeInfo& Component::StaticType() {

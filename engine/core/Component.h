@@ -77,6 +77,12 @@ public:
     // Calls the method on every component of this node that has it.
     void SendMessage(std::string_view method, const Argument& argument = {});
 
+    // The component as a T, or null: a dynamic_cast whose answer is kept per component for the few types that
+    // layout and drawing ask about on every object of every frame (the first kCastSlots types asked for; later
+    // ones are cast each time). An object's answer never changes, so the kept one is always right.
+    template <class T>
+    T* As();
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -99,6 +105,13 @@ private:
     friend class TimerQueue;
 
     static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    static constexpr size_t kCastSlots = 8;
+    static size_t NextCastSlot();
+    template <class T>
+    static size_t CastSlot() {
+        static const size_t slot = NextCastSlot();
+        return slot;
+    }
 
     Node* _node = nullptr;
     bool _enabled = true;
@@ -111,7 +124,21 @@ private:
     size_t _fixedSlot = kNoSlot;
     std::vector<detail::RoutineTask*> _routines;
     uint32_t _timerCount = 0;
+    uint8_t _castsKnown = 0;  // one bit per slot of _casts
+    void* _casts[kCastSlots] = {};
 };
+
+template <class T>
+T* Component::As() {
+    const size_t slot = CastSlot<T>();
+    if (slot >= kCastSlots) return dynamic_cast<T*>(this);
+    const auto bit = static_cast<uint8_t>(1u << slot);
+    if (!(_castsKnown & bit)) {
+        _casts[slot] = dynamic_cast<T*>(this);
+        _castsKnown |= bit;
+    }
+    return static_cast<T*>(_casts[slot]);
+}
 
 }  // namespace velto
 

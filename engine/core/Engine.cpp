@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -76,6 +77,7 @@ void Engine::Step(double seconds) {
     _clock.unscaledNow += seconds;
     ++_clock.frameCount;
     _routines.SetTime(_clock.now, _clock.unscaledNow);
+    _frameRequest = std::numeric_limits<double>::infinity();
 
     {
         std::lock_guard lock(_postMutex);
@@ -320,6 +322,32 @@ void Engine::RunDelayedDestroys() {
 }
 
 bool Engine::Animating() const { return _tweens->Count() > 0 || _fadeCount > 0; }
+
+double Engine::SecondsUntilNextFrame() {
+    if (_changed || Animating()) return 0;
+    for (Component* c : _startQueue)
+        if (c) return 0;
+    {
+        std::lock_guard lock(_postMutex);
+        if (!_posted.empty()) return 0;
+    }
+    const float scale = _clock.timeScale;
+    double soonest = _routines.SecondsUntilDue(scale);
+    const auto untilScaled = [&](double due) {
+        return scale > 0 ? std::max(0.0, (due - _clock.now) / scale) : std::numeric_limits<double>::infinity();
+    };
+    soonest = std::min(soonest, untilScaled(_timers.NextDue()));
+    for (const DelayedDestroy& d : _delayedDestroys)
+        if (d.node) soonest = std::min(soonest, untilScaled(d.due));
+    for (const auto& system : _systems) soonest = std::min(soonest, system->SecondsUntilNeeded());
+    return std::min(soonest, std::max(0.0, _frameRequest - _clock.unscaledNow));
+}
+
+void Engine::RequestFrameAt(double unscaledNow) { _frameRequest = std::min(_frameRequest, unscaledNow); }
+
+void Engine::RequestFrameAtIfRunning(double unscaledNow) {
+    if (Engine* e = Current()) e->RequestFrameAt(unscaledNow);
+}
 
 void Engine::RunFades(float unscaledDelta) {
     if (_fadeCount == 0) return;

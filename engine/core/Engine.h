@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -87,6 +88,15 @@ public:
     bool Changed() const { return _changed; }
     // A tween or a colour fade is running: the screen is still moving even in a frame that drew nothing new.
     bool Animating() const;
+    // Real seconds until the next frame has something to do, read after a frame: 0 when it has work now (a
+    // change not drawn yet, a tween or fade, a component to start, a routine waiting for a frame, work posted
+    // from another thread); else the earliest timer, routine wait or delayed destroy, or what a system asks
+    // for; infinity when nothing is due (only input or a posted answer can then change anything).
+    double SecondsUntilNextFrame();
+    // A component that watches the clock in Update (a toast's time on screen, a caret's blink) asks here for the
+    // frame at which it has something to do, on the unscaled clock; asked again each frame while it waits.
+    void RequestFrameAt(double unscaledNow);
+    static void RequestFrameAtIfRunning(double unscaledNow);
     void ClearChanged() { _changed = false; }
     void MarkChanged() { _changed = true; }
     // For code that may run without an engine.
@@ -148,6 +158,7 @@ private:
     bool _changed = true;
     bool _quitRequested = false;
 
+    double _frameRequest = std::numeric_limits<double>::infinity();  // RequestFrameAt since the frame began
     std::mutex _postMutex;
     std::vector<std::function<void()>> _posted;
     std::vector<std::function<void()>> _draining;

@@ -4,6 +4,8 @@
 // OnFixedUpdate, 0..n times) -> Update -> tweens -> LateUpdate -> OnLayout -> OnRender -> OnFrameEnd
 // (destroyed objects are freed after it).
 
+#include <limits>
+
 namespace velto {
 
 class Node;
@@ -23,6 +25,8 @@ public:
     virtual void OnRectChanged(Node& /*node*/) {}
     // A live node gained, lost or reordered children, or changed activity (node = the one that changed).
     virtual void OnHierarchyChanged(Node& /*node*/) {}
+    // Real seconds until this system needs a frame (0: the next one), for a window that sleeps when idle.
+    virtual double SecondsUntilNeeded() const { return std::numeric_limits<double>::infinity(); }
 };
 
 }  // namespace velto

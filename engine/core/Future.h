@@ -70,6 +70,14 @@ public:
         _state->callbacks.push_back(std::move(callback));
     }
 
+    // A copy that keeps `guard` alive as long as it or a copy of it lives (a producer's way to learn that
+    // nobody holds the future any more).
+    Future Guarded(std::shared_ptr<void> guard) const {
+        Future copy = *this;
+        copy._guard = std::move(guard);
+        return copy;
+    }
+
     // Awaitable protocol (see Routine.h).
     bool Ready() const { return IsReady(); }
     void Suspend(RoutineWait wait) const {
@@ -91,6 +99,7 @@ private:
     }
 
     std::shared_ptr<detail::FutureState<T>> _state;
+    std::shared_ptr<void> _guard;
 };
 
 template <class T = void>
@@ -100,6 +109,8 @@ public:
 
     Future<T> GetFuture() const { return Future<T>(_state); }
     bool IsResolved() const { return _state->value.has_value(); }
+    // A Then callback waits for the value.
+    bool HasCallbacks() const { return !_state->callbacks.empty(); }
 
     template <class U = T>
     requires(!std::is_void_v<U>) void Resolve(U value) const {

@@ -25,7 +25,6 @@ void Node::SetActive(bool active) {
     const bool before = _activeInHierarchy;
     RefreshActivity();
     if (!IsLive()) return;
-    RectTransform::InvalidateAll();
     if (Engine* e = Engine::Current()) {
         e->MarkChanged();
         e->NotifyHierarchyChanged(*this);
@@ -80,7 +79,6 @@ void Node::SetSiblingIndex(size_t index) {
     auto self = std::move((*list)[from]);
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(from));
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
-    RectTransform::InvalidateAll();
     if (_parent && _parent->IsLive()) _parent->NotifyHierarchyChanged();
 }
 
@@ -96,7 +94,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     _children.push_back(std::move(child));
     c->SetSceneRecursive(_scene);
     c->RefreshActivity();
-    RectTransform::InvalidateAll();
+    c->_transform.InvalidateSubtree();
     if (IsLive()) {
         NotifyHierarchyChanged();
         for (size_t i = 0; i < c->_components.size(); ++i) c->_components[i]->OnParentChanged();
@@ -150,7 +148,7 @@ void Node::SetParent(Node* newParent) {
         SetSceneRecursive(scene);
     }
     RefreshActivity();
-    RectTransform::InvalidateAll();
+    _transform.InvalidateSubtree();
     if (oldParent && oldParent->IsLive()) oldParent->NotifyHierarchyChanged();
     if (IsLive()) {
         if (newParent) newParent->NotifyHierarchyChanged();
@@ -267,7 +265,7 @@ void Engine::DestroyNode(Node* node) {
     MarkSubtree(*node, nodes);
     for (Node* n : nodes) n->MarkDestroyed();
     node->RefreshActivity();
-    RectTransform::InvalidateAll();
+    node->_transform.InvalidateSubtree();
 
     std::vector<Component*> components;
     node->CollectComponents(components);

@@ -42,6 +42,15 @@ public:
     RectTransform& Transform() { return _transform; }
     const RectTransform& Transform() const { return _transform; }
 
+    // Bookkeeping of the toolkit's layout rebuilds: the layout sizes of this object (or of one below it) may be
+    // stale, and the size it had when layout last reached it. A new object starts stale.
+    struct LayoutState {
+        bool dirty = true;
+        float width = -1, height = -1;
+    };
+    LayoutState& Layout() { return _layout; }
+    const LayoutState& Layout() const { return _layout; }
+
     // ---- Hierarchy
     Node* Parent() const { return _parent; }
     Node* Root();
@@ -121,6 +130,7 @@ private:
     std::vector<std::unique_ptr<Node>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     RectTransform _transform;
+    LayoutState _layout;
 };
 
 // Detaches at once (the parent no longer lists it, it is inactive from then on, OnDisable and OnDestroy are

@@ -6,12 +6,6 @@
 #include "engine/core/Node.h"
 
 namespace velto {
-namespace {
-
-// Bumped by every change anywhere; a cached value is good while its epoch matches.
-uint64_t g_epoch = 1;
-
-}  // namespace
 
 Affine2 Affine2::operator*(const Affine2& o) const {
     Affine2 r;
@@ -38,10 +32,14 @@ Affine2 Affine2::Inverse() const {
     return r;
 }
 
-void RectTransform::InvalidateAll() { ++g_epoch; }
+void RectTransform::InvalidateSubtree() {
+    if (!_valid) return;
+    _valid = false;
+    for (size_t i = 0; i < _node->ChildCount(); ++i) _node->Child(i)->Transform().InvalidateSubtree();
+}
 
 void RectTransform::Changed() {
-    ++g_epoch;
+    InvalidateSubtree();
     _node->NotifyRectChanged();
 }
 
@@ -99,7 +97,7 @@ void RectTransform::CopyValues(const RectTransform& o) {
 }
 
 void RectTransform::Refresh() const {
-    if (_cacheEpoch == g_epoch) return;
+    if (_valid) return;
     const Node* parent = _node->Parent();
     const Rect parentRect = parent ? parent->Transform().GetRect() : Rect();
     const Vector2 parentSize(parentRect.width, parentRect.height);
@@ -115,7 +113,7 @@ void RectTransform::Refresh() const {
     _localToParent =
         Affine2{cs * _localScale.x, sn * _localScale.x, -sn * _localScale.y, cs * _localScale.y, pos.x, pos.y};
     _localToWorld = parent ? parent->Transform().LocalToWorld() * _localToParent : _localToParent;
-    _cacheEpoch = g_epoch;
+    _valid = true;
 }
 
 Rect RectTransform::GetRect() const {

@@ -62,8 +62,10 @@ public:
     std::array<Vector2, 4> GetWorldCorners() const;
     Vector2 WorldPosition() const { return LocalToWorld().Apply({0, 0}); }
 
-    // Forgets every computed rectangle (the hierarchy changed).
-    static void InvalidateAll();
+    // Forgets the computed values of this rectangle and every one below it (they depend on their parents').
+    // Stops at a rectangle already forgotten: the ones below a forgotten rectangle are forgotten too, since a
+    // rectangle is computed only after its parent.
+    void InvalidateSubtree();
 
 private:
     void Changed();
@@ -78,8 +80,8 @@ private:
     Vector3 _localScale{1, 1, 1};
     Vector3 _localRotation{0, 0, 0};
 
-    // Computed values, valid while _cacheEpoch equals the global epoch that any change bumps.
-    mutable uint64_t _cacheEpoch = 0;
+    // Computed values, valid until this rectangle or one above it changes.
+    mutable bool _valid = false;
     mutable Rect _rect;
     mutable Affine2 _localToParent;
     mutable Affine2 _localToWorld;

@@ -1,5 +1,7 @@
 #include "engine/core/RoutineScheduler.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <exception>
 
@@ -213,6 +215,14 @@ void RoutineScheduler::CollectTimed(std::vector<TimedEntry>& heap, double now) {
         heap.pop_back();
         Collect(entry.id, kind);
     }
+}
+
+double RoutineScheduler::SecondsUntilDue(float timeScale) const {
+    if (!_nextFrame.empty() || !_thisFrame.empty() || !_predicates.empty() || !_wakes->entries.empty()) return 0;
+    double soonest = std::numeric_limits<double>::infinity();
+    if (!_timed.empty() && timeScale > 0) soonest = std::max(0.0, (_timed.front().until - _now) / timeScale);
+    if (!_realtime.empty()) soonest = std::min(soonest, std::max(0.0, _realtime.front().until - _unscaledNow));
+    return soonest;
 }
 
 void RoutineScheduler::Step(double now, double unscaledNow) {

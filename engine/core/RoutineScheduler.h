@@ -36,6 +36,9 @@ public:
     }
     // The routine phase of a frame.
     void Step(double now, double unscaledNow);
+    // Real seconds until a waiting routine is due (0: one waits for the next frame, a predicate or a wake-up
+    // that came; infinity: every routine waits for something outside, such as a future).
+    double SecondsUntilDue(float timeScale) const;
 
 private:
     friend class RoutineWait;

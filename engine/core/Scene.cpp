@@ -12,7 +12,7 @@ Node* Scene::AddRoot(std::unique_ptr<Node> root) {
     InsertRoot(std::move(root));
     r->SetSceneRecursive(this);
     r->RefreshActivity();
-    RectTransform::InvalidateAll();
+    r->Transform().InvalidateSubtree();
     if (Engine* e = Engine::Current()) e->MarkChanged();
     r->ReconcileSubtree();
     return r;
@@ -28,8 +28,8 @@ void Scene::AddRoots(std::vector<std::unique_ptr<Node>> roots) {
         InsertRoot(std::move(root));
         added.back()->SetSceneRecursive(this);
         added.back()->RefreshActivity();
+        added.back()->Transform().InvalidateSubtree();
     }
-    RectTransform::InvalidateAll();
     if (Engine* e = Engine::Current()) e->MarkChanged();
     for (Node* r : added)
         if (r->IsLive()) r->ReconcileSubtree();

@@ -1,6 +1,9 @@
 #include "engine/core/TimerQueue.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
@@ -76,6 +79,13 @@ void TimerQueue::Compact() {
     if (!_dirty || _stepping) return;
     std::erase_if(_timers, [](const Timer& t) { return t.dead; });
     _dirty = false;
+}
+
+double TimerQueue::NextDue() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Timer& t : _timers)
+        if (!t.dead) soonest = std::min(soonest, t.due);
+    return soonest;
 }
 
 }  // namespace velto

@@ -18,6 +18,8 @@ public:
     bool IsPending(const Component& owner) const;
     bool IsPending(const Component& owner, std::string_view method) const;
     size_t Count() const { return _timers.size(); }
+    // The scaled time the earliest timer is due at; infinity without one.
+    double NextDue() const;
 
     // The timer phase: fires every due timer (a repeating one as often as its interval fits).
     void Step(double now);

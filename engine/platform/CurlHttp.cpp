@@ -1,6 +1,7 @@
 #include "engine/platform/CurlHttp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <fstream>
@@ -14,7 +15,9 @@ namespace velto {
 
 struct CurlHttp::Transfer {
     std::string url;
+    std::string host;  // scheme://host:port, the queue it waits in
     bool picture = false;
+    HttpCancelToken cancel;
     TextCallback text;
     PictureCallback pictureDone;
 
@@ -68,6 +71,17 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// "scheme://host[:port]" in lower case: the part of the address that chooses the connection.
+std::string HostKey(const std::string& url) {
+    const size_t scheme = url.find("://");
+    const size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = url.find_first_of("/?#", from);
+    std::string key = url.substr(0, end == std::string::npos ? url.size() : end);
+    if (const size_t at = key.rfind('@'); at != std::string::npos && at >= from) key.erase(from, at + 1 - from);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
+}
+
 }  // namespace
 
 CurlHttp::CurlHttp(std::shared_ptr<const Images> images, CurlHttpOptions options, Deliver deliver)
@@ -90,18 +104,20 @@ void CurlHttp::AllowFileFolder(const std::string& folder) {
     _policy.AllowFileFolder(folder);
 }
 
-void CurlHttp::GetText(const std::string& url, TextCallback done) {
+void CurlHttp::GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) {
     auto t = std::make_unique<Transfer>();
     t->url = url;
     t->text = std::move(done);
+    t->cancel = std::move(cancel);
     Start(std::move(t));
 }
 
-void CurlHttp::GetPicture(const std::string& url, PictureCallback done) {
+void CurlHttp::GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) {
     auto t = std::make_unique<Transfer>();
     t->url = url;
     t->picture = true;
     t->pictureDone = std::move(done);
+    t->cancel = std::move(cancel);
     Start(std::move(t));
 }
 
@@ -133,8 +149,13 @@ std::string CurlHttp::TooLargeError(const Transfer& t) const {
     return "response too large (over " + limit + ")";
 }
 
-// Network thread: sets a transfer going, or answers it at once when it needs no network.
-void CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
+// Network thread: queues a transfer for its host, or answers it at once when it needs no network.
+bool CurlHttp::Admit(std::unique_ptr<Transfer>& t, Waiting& waiting) {
+    if (IsCancelled(t->cancel)) {
+        t->response.error = HTTP_CANCELLED;
+        Finish(std::move(t));
+        return false;
+    }
     std::string localPath;
     UrlPolicy::Kind kind;
     {
@@ -144,7 +165,7 @@ void CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
     if (kind == UrlPolicy::Kind::Refused) {
         t->response.error = "address not allowed";
         Finish(std::move(t));
-        return;
+        return false;
     }
     if (kind == UrlPolicy::Kind::LocalFile) {
         std::ifstream in(localPath, std::ios::binary);
@@ -163,14 +184,68 @@ void CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
         }
         t->response.status = t->response.error.empty() ? 200 : 0;
         Finish(std::move(t));
-        return;
+        return false;
     }
+    t->host = HostKey(t->url);
+    HostQueue& queue = waiting[t->host];
+    (t->picture ? queue.pictures : queue.documents).push_back(std::move(t));
+    return true;
+}
 
+// Network thread: every host with a free connection starts its next waiting transfer, documents first.
+void CurlHttp::StartWaiting(Waiting& waiting, Running& running) {
+    const int limit = static_cast<int>(std::max(1L, _options.maxConnectionsPerHost));
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        HostQueue& queue = it->second;
+        while (queue.running < limit && (!queue.documents.empty() || !queue.pictures.empty())) {
+            auto& from = !queue.documents.empty() ? queue.documents : queue.pictures;
+            std::unique_ptr<Transfer> t = std::move(from.front());
+            from.pop_front();
+            if (Begin(std::move(t), running)) ++queue.running;
+        }
+        if (queue.running == 0 && queue.documents.empty() && queue.pictures.empty())
+            it = waiting.erase(it);
+        else
+            ++it;
+    }
+}
+
+// Network thread: requests whose owner went are answered "cancelled"; running ones lose their transfer.
+void CurlHttp::DropCancelled(Waiting& waiting, Running& running) {
+    for (auto& [host, queue] : waiting)
+        for (auto* list : {&queue.documents, &queue.pictures})
+            for (auto it = list->begin(); it != list->end();) {
+                if (IsCancelled((*it)->cancel)) {
+                    std::unique_ptr<Transfer> t = std::move(*it);
+                    it = list->erase(it);
+                    t->response.error = HTTP_CANCELLED;
+                    Finish(std::move(t));
+                } else {
+                    ++it;
+                }
+            }
+    for (auto it = running.begin(); it != running.end();) {
+        if (IsCancelled(it->second->cancel)) {
+            std::unique_ptr<Transfer> t = std::move(it->second);
+            it = running.erase(it);
+            curl_multi_remove_handle(static_cast<CURLM*>(_multi), t->easy);
+            if (auto q = waiting.find(t->host); q != waiting.end()) --q->second.running;
+            t->body.clear();
+            t->response.error = HTTP_CANCELLED;
+            Finish(std::move(t));
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Network thread: sets a queued transfer going (its host's connection is counted already).
+bool CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
     CURL* easy = curl_easy_init();
     if (!easy) {
         t->response.error = "out of memory";
         Finish(std::move(t));
-        return;
+        return false;
     }
     t->easy = easy;
     t->maxBody = LimitFor(*t);
@@ -197,9 +272,10 @@ void CurlHttp::Begin(std::unique_ptr<Transfer> t, Running& running) {
     if (curl_multi_add_handle(static_cast<CURLM*>(_multi), easy) != CURLM_OK) {
         t->response.error = "cannot start the request";
         Finish(std::move(t));
-        return;
+        return false;
     }
     running.emplace(easy, std::move(t));
+    return true;
 }
 
 // Network thread: turns the finished transfer into its answer, decodes a picture, and hands the callback over.
@@ -229,13 +305,16 @@ void CurlHttp::Finish(std::unique_ptr<Transfer> t) {
 void CurlHttp::Run() {
     auto* multi = static_cast<CURLM*>(_multi);
     Running running;
+    Waiting waiting;
     while (!_stop) {
         std::deque<std::unique_ptr<Transfer>> incoming;
         {
             std::lock_guard lock(_mutex);
             incoming.swap(_incoming);
         }
-        for (auto& t : incoming) Begin(std::move(t), running);
+        for (auto& t : incoming) Admit(t, waiting);
+        DropCancelled(waiting, running);
+        StartWaiting(waiting, running);
 
         int stillRunning = 0;
         curl_multi_perform(multi, &stillRunning);
@@ -249,6 +328,7 @@ void CurlHttp::Run() {
             std::unique_ptr<Transfer> t = std::move(it->second);
             running.erase(it);
             curl_multi_remove_handle(multi, easy);
+            if (auto q = waiting.find(t->host); q != waiting.end()) --q->second.running;
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             t->response.status = status;
@@ -270,7 +350,15 @@ void CurlHttp::Run() {
             }
             Finish(std::move(t));
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        // A finished transfer may have freed a connection for one that waits.
+        StartWaiting(waiting, running);
+        // Owners going say nothing to this thread: while a request could be cancelled, look again soon.
+        bool cancellable = false;
+        for (const auto& [easy, t] : running) cancellable = cancellable || t->cancel;
+        for (const auto& [host, queue] : waiting)
+            for (const auto* list : {&queue.documents, &queue.pictures})
+                for (const auto& t : *list) cancellable = cancellable || t->cancel;
+        curl_multi_poll(multi, nullptr, 0, cancellable ? 50 : 1000, nullptr);
     }
 
     // Shutting down: transfers still running are dropped without an answer.

@@ -1,6 +1,9 @@
 #pragma once
 // The HTTP client on libcurl's multi interface, driven by one network thread. Pictures decode on that thread,
 // so the frame loop only runs callbacks. Peer and host-name checks stay on; request addresses are never logged.
+// Requests wait in the client's own queue per host (scheme, host and port) and start while the host has fewer
+// than maxConnectionsPerHost transfers running: documents first, then pictures, each in the order asked.
+// A cancelled request leaves the queue, or its running transfer is ended, within one turn of the thread.
 
 #include <atomic>
 #include <deque>
@@ -40,8 +43,8 @@ public:
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
-    void GetText(const std::string& url, TextCallback done) override;
-    void GetPicture(const std::string& url, PictureCallback done) override;
+    void GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) override;
+    void GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) override;
     using Http::GetPicture;
     using Http::GetText;
     void Tick(double) override { RunCompleted(); }
@@ -56,10 +59,20 @@ public:
 
 private:
     using Running = std::unordered_map<void*, std::unique_ptr<Transfer>>;  // by curl handle, network thread only
+    struct HostQueue {
+        int running = 0;
+        std::deque<std::unique_ptr<Transfer>> documents, pictures;
+    };
+    using Waiting = std::unordered_map<std::string, HostQueue>;  // by host key, network thread only
 
     void Start(std::unique_ptr<Transfer> transfer);
     void Run();
-    void Begin(std::unique_ptr<Transfer> transfer, Running& running);
+    // False when the transfer was answered at once (refused, local file) instead of queued.
+    bool Admit(std::unique_ptr<Transfer>& transfer, Waiting& waiting);
+    void StartWaiting(Waiting& waiting, Running& running);
+    void DropCancelled(Waiting& waiting, Running& running);
+    // False when it could not start (answered with the failure).
+    bool Begin(std::unique_ptr<Transfer> transfer, Running& running);
     void Finish(std::unique_ptr<Transfer> transfer);
     size_t LimitFor(const Transfer& transfer) const;
     std::string TooLargeError(const Transfer& transfer) const;

@@ -1,8 +1,11 @@
 #include "engine/platform/DesktopPlatform.h"
 
+#include "engine/platform/PictureCache.h"
+
 #include "engine/core/Engine.h"
 #include "engine/platform/DesktopBundleCache.h"
 #include "engine/platform/DesktopFiles.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/SdlImages.h"
@@ -31,6 +34,7 @@ PlatformScope DesktopPlatform::Install(Engine& engine, DesktopPlatformOptions op
     Platform::Provide<Prefs>(std::make_unique<SqlitePrefs>(data + "/prefs.sqlite"));
     Platform::Provide<Http>(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), options.http, post));
     Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(post));
+    Platform::Provide<PictureCache>(std::make_unique<PictureCache>());
     AddSystemOnce(engine);
     return PlatformScope();
 }
@@ -46,6 +50,7 @@ PlatformScope TestPlatform::Install(Engine& engine, const std::string& dataFolde
     // The real cache on the scripted client and the test's folder, its disk work done at once so answers
     // come in the same frames every run.
     Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(post, DesktopBundleCache::DiskWork::Inline));
+    Platform::Provide<PictureCache>(std::make_unique<PictureCache>());
     Platform::Provide<velto::ShareSheet>(std::make_unique<TestShareSheet>());
     Platform::Provide<velto::Toast>(std::make_unique<TestToast>());
     Platform::Provide<velto::Packages>(std::make_unique<TestPackages>());

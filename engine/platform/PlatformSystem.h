@@ -6,6 +6,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Http.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/Platform.h"
 
 namespace velto {
@@ -15,6 +16,11 @@ public:
     void OnFrameStart() override {
         if (auto* http = Platform::Find<velto::Http>()) http->Tick(Time::UnscaledDeltaTime());
         if (auto* views = Platform::Find<velto::WebViews>()) views->Tick(Time::UnscaledDeltaTime());
+        if (auto* pictures = Platform::Find<velto::PictureCache>()) pictures->Tick();
+    }
+    double SecondsUntilNeeded() const override {
+        if (auto* views = Platform::Find<velto::WebViews>(); views && views->NeedsFrames()) return 0;
+        return EngineSystem::SecondsUntilNeeded();
     }
 };
 

@@ -9,13 +9,17 @@ ScriptedHttp::ScriptedHttp(std::shared_ptr<const Images> images, Deliver deliver
 
 void ScriptedHttp::Script(const std::string& url, Answer answer) { _script[url] = std::move(answer); }
 
-void ScriptedHttp::GetText(const std::string& url, TextCallback done) { Start(url, std::move(done), nullptr); }
+void ScriptedHttp::GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) {
+    Start(url, std::move(done), nullptr, std::move(cancel));
+}
 
-void ScriptedHttp::GetPicture(const std::string& url, PictureCallback done) { Start(url, nullptr, std::move(done)); }
+void ScriptedHttp::GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) {
+    Start(url, nullptr, std::move(done), std::move(cancel));
+}
 
-void ScriptedHttp::Start(const std::string& url, TextCallback text, PictureCallback picture) {
+void ScriptedHttp::Start(const std::string& url, TextCallback text, PictureCallback picture, HttpCancelToken cancel) {
     _requests.push_back(url);
-    PendingRequest request{_nextOrder++, url, {}, _now, std::move(text), std::move(picture)};
+    PendingRequest request{_nextOrder++, url, {}, _now, std::move(text), std::move(picture), std::move(cancel)};
     if (_policy.Classify(url) == UrlPolicy::Kind::Refused) {
         request.answer.status = 0;
         request.answer.error = "address not allowed";
@@ -35,7 +39,14 @@ void ScriptedHttp::Advance(double seconds) {
     _now += std::max(0.0, seconds);
     std::vector<PendingRequest> due;
     for (auto it = _pending.begin(); it != _pending.end();) {
-        if (!it->answer.hold && it->due <= _now) {
+        if (IsCancelled(it->cancel)) {
+            // The owner went: answered now, whatever was scripted (held ones too).
+            _cancelled.push_back(it->url);
+            it->answer = Answer{.status = 0, .error = HTTP_CANCELLED};
+            it->due = _now;
+            due.push_back(std::move(*it));
+            it = _pending.erase(it);
+        } else if (!it->answer.hold && it->due <= _now) {
             due.push_back(std::move(*it));
             it = _pending.erase(it);
         } else {

@@ -35,8 +35,8 @@ public:
     // Requests without a script fail as "HTTP/1.1 404 Not Found" unless holding is switched on.
     void HoldUnscripted(bool hold) { _holdUnscripted = hold; }
 
-    void GetText(const std::string& url, TextCallback done) override;
-    void GetPicture(const std::string& url, PictureCallback done) override;
+    void GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) override;
+    void GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) override;
     using Http::GetPicture;
     using Http::GetText;
     void Tick(double unscaledSeconds) override {
@@ -52,6 +52,8 @@ public:
     int RunCompleted() { return _completed.RunPending(); }
 
     const std::vector<std::string>& Requests() const { return _requests; }
+    // Requests whose owner went before their answer (answered "cancelled", held ones too).
+    const std::vector<std::string>& CancelledRequests() const { return _cancelled; }
     int Pending() const { return static_cast<int>(_pending.size()); }
     double Now() const { return _now; }
 
@@ -63,9 +65,10 @@ private:
         double due;
         TextCallback text;
         PictureCallback picture;
+        HttpCancelToken cancel;
     };
 
-    void Start(const std::string& url, TextCallback text, PictureCallback picture);
+    void Start(const std::string& url, TextCallback text, PictureCallback picture, HttpCancelToken cancel);
     void Complete(PendingRequest request);
     void Post(std::function<void()> work);
 
@@ -76,6 +79,7 @@ private:
     std::map<std::string, Answer> _script;
     std::vector<PendingRequest> _pending;
     std::vector<std::string> _requests;
+    std::vector<std::string> _cancelled;
     bool _holdUnscripted = false;
     double _now = 0;
     uint64_t _nextOrder = 0;

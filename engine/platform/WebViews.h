@@ -93,6 +93,8 @@ public:
     virtual std::unique_ptr<WebViewPage> Create(Node& owner) = 0;
     // Once per frame on the main thread, with the frame's real time.
     virtual void Tick(double /*unscaledSeconds*/) {}
+    // Needs its frame's turn even when the app is idle (a web engine pumped from the frame, a page being read).
+    virtual bool NeedsFrames() const { return false; }
 
     // Percent-encodes the bytes an address may not hold as written; keeps reserved characters and existing
     // escapes, so an encoded address comes back unchanged.

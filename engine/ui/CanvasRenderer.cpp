@@ -56,12 +56,12 @@ struct Walker {
         for (size_t i = 0; i < node.ComponentCount(); ++i) {
             Component* c = node.ComponentAt(i);
             if (!c->Enabled()) continue;
-            if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+            if (auto* g = c->As<CanvasGroup>()) {
                 hasGroup = true;
                 groupAlpha = g->IgnoreParentGroups() ? (alpha > 0 ? g->Alpha() / alpha : 1) : groupAlpha * g->Alpha();
-            } else if (auto* m = dynamic_cast<Mask*>(c)) {
+            } else if (auto* m = c->As<Mask>()) {
                 mask = m;
-            } else if (dynamic_cast<Graphic*>(c)) {
+            } else if (c->As<Graphic>()) {
                 hasGraphic = true;
             }
         }
@@ -74,7 +74,7 @@ struct Walker {
         DrawContext context{list ? *list : scratch, node, toScreen, node.Transform().GetRect()};
         if (hasGraphic)
             for (size_t i = 0; i < node.ComponentCount(); ++i) {
-                auto* graphic = dynamic_cast<Graphic*>(node.ComponentAt(i));
+                auto* graphic = node.ComponentAt(i)->As<Graphic>();
                 if (!graphic || !graphic->Enabled()) continue;
                 if (list && !(mask && !mask->ShowMaskGraphic())) graphic->Draw(context);
                 if (visitor) (*visitor)(CanvasRenderer::Visit{graphic, clip, clipped});

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/FontCache.h"
 #include "engine/ui/EventSystem.h"
@@ -182,6 +183,11 @@ void InputField::UpdateCaret() {
                       anchorLine == caretLine;
     const double since = Time::UnscaledNow() - _blinkStart;
     const bool lit = span || _caretBlinkRate <= 0 || static_cast<long>(since * _caretBlinkRate * 2) % 2 == 0;
+    if (placed && !span && _caretBlinkRate > 0) {
+        // The next blink, for a window that sleeps while idle.
+        const double half = 1.0 / (_caretBlinkRate * 2);
+        Engine::RequestFrameAtIfRunning(_blinkStart + (std::floor(since / half) + 1) * half);
+    }
     if (caret->Enabled() != (placed && lit)) caret->SetEnabled(placed && lit);
     const Color tint = span ? _selectionColor : Color::White();
     if (caret->FadeTint() != tint) caret->CrossFadeColor(tint, 0);

@@ -15,15 +15,17 @@ std::vector<Ref<Node>> g_dirty;
 bool g_rebuilding = false;
 
 bool HasLayoutGroup(const Node& node) {
-    for (LayoutGroup* g : node.GetComponents<LayoutGroup>())
-        if (g->Enabled()) return true;
+    for (size_t i = 0; i < node.ComponentCount(); ++i) {
+        Component* c = node.ComponentAt(i);
+        if (c->Enabled() && c->As<LayoutGroup>()) return true;
+    }
     return false;
 }
 
 bool HasController(const Node& node) {
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
         Component* c = node.ComponentAt(i);
-        if (c->Enabled() && dynamic_cast<ILayoutController*>(c)) return true;
+        if (c->Enabled() && c->As<ILayoutController>()) return true;
     }
     return false;
 }
@@ -40,16 +42,37 @@ size_t Depth(const Node& node) {
     return d;
 }
 
+// The node and the groups above it up to the layout root: their sizes may follow from the node's.
+void MarkChain(Node& node, const Node* root) {
+    for (Node* n = &node; n; n = n->Parent()) {
+        n->Layout().dirty = true;
+        if (n == root) break;
+    }
+}
+
+void MarkSubtree(Node& node) {
+    node.Layout().dirty = true;
+    for (size_t i = 0; i < node.ChildCount(); ++i) MarkSubtree(*node.Child(i));
+}
+
+float SizeOn(const Node& node, int axis) {
+    const Rect r = node.Transform().GetRect();
+    return axis == 0 ? r.width : r.height;
+}
+
+// Sizes bottom-up, only where something is stale: an unmarked object's layout sizes are still those it reported.
 void Calculate(Node& node, int axis) {
-    if (!node.ActiveSelf()) return;
+    if (!node.ActiveSelf() || !node.Layout().dirty) return;
     for (size_t i = 0; i < node.ChildCount(); ++i) Calculate(*node.Child(i), axis);
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
         Component* c = node.ComponentAt(i);
         if (!c->Enabled()) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) e->CalculateLayoutInput(axis);
+        if (auto* e = c->As<ILayoutElement>()) e->CalculateLayoutInput(axis);
     }
 }
 
+// Rectangles top-down. A child is visited when it is marked or its size on this axis is not the one it had
+// when layout last reached it; a child that only moved keeps its inside as it was.
 void Control(Node& node, int axis) {
     if (!node.ActiveSelf()) return;
     // Fitters size the object first; its groups then place the children inside the final rectangle.
@@ -57,27 +80,47 @@ void Control(Node& node, int axis) {
         for (size_t i = 0; i < node.ComponentCount(); ++i) {
             Component* c = node.ComponentAt(i);
             if (!c->Enabled()) continue;
-            auto* controller = dynamic_cast<ILayoutController*>(c);
+            auto* controller = c->As<ILayoutController>();
             if (controller && controller->ControlsSelf() == (pass == 0)) controller->SetLayout(axis);
         }
-    if (axis == 1) {
-        const Rect r = node.Transform().GetRect();
+    const Rect r = node.Transform().GetRect();
+    Node::LayoutState& state = node.Layout();
+    if (axis == 0) {
+        state.width = r.width;
+    } else {
+        state.height = r.height;
         for (size_t i = 0; i < node.ComponentCount(); ++i)
-            if (auto* controller = dynamic_cast<ILayoutController*>(node.ComponentAt(i))) {
+            if (auto* controller = node.ComponentAt(i)->As<ILayoutController>()) {
                 controller->laidOutWidth = r.width;
                 controller->laidOutHeight = r.height;
             }
     }
-    for (size_t i = 0; i < node.ChildCount(); ++i) Control(*node.Child(i), axis);
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        Node& child = *node.Child(i);
+        if (!child.ActiveSelf()) continue;
+        Node::LayoutState& cs = child.Layout();
+        const bool resized = SizeOn(child, axis) != (axis == 0 ? cs.width : cs.height);
+        // A new width can change the heights the child and what is inside it ask for (wrapped text).
+        if (resized && axis == 0) cs.dirty = true;
+        if (resized || cs.dirty) Control(child, axis);
+    }
+}
+
+void ClearMarks(Node& node) {
+    if (!node.ActiveSelf() || !node.Layout().dirty) return;
+    node.Layout().dirty = false;
+    for (size_t i = 0; i < node.ChildCount(); ++i) ClearMarks(*node.Child(i));
 }
 
 void Rebuild(Node& root) {
     const bool outer = !g_rebuilding;
     g_rebuilding = true;
+    root.Layout().dirty = true;
     for (int axis = 0; axis < 2; ++axis) {
         Calculate(root, axis);
         Control(root, axis);
     }
+    ClearMarks(root);
     if (outer) g_rebuilding = false;
 }
 
@@ -86,7 +129,7 @@ void CheckSizes(Node& node) {
     if (!node.ActiveSelf()) return;
     const Rect r = node.Transform().GetRect();
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
-        auto* controller = dynamic_cast<ILayoutController*>(node.ComponentAt(i));
+        auto* controller = node.ComponentAt(i)->As<ILayoutController>();
         if (controller && (controller->laidOutWidth != r.width || controller->laidOutHeight != r.height)) {
             LayoutRebuilder::MarkLayoutForRebuild(node);
             break;
@@ -105,6 +148,7 @@ void CheckSizes(Node& node) {
 void LayoutRebuilder::MarkLayoutForRebuild(Node& node) {
     if (g_rebuilding || node.IsDestroyed()) return;
     Node* root = LayoutRoot(node);
+    MarkChain(node, root);
     if (!HasController(*root)) return;
     for (const Ref<Node>& d : g_dirty)
         if (d.get() == root) return;
@@ -119,7 +163,10 @@ void LayoutRebuilder::RectChanged(Node& node) {
 
 void LayoutRebuilder::ForceRebuild(Node& node) {
     if (node.IsDestroyed()) return;
-    Rebuild(*LayoutRoot(node));
+    // Everything again, whatever is marked: callers use it to read results they cannot otherwise be sure of.
+    Node& root = *LayoutRoot(node);
+    MarkSubtree(root);
+    Rebuild(root);
 }
 
 void LayoutRebuilder::RebuildDirty() {
@@ -129,15 +176,9 @@ void LayoutRebuilder::RebuildDirty() {
         if (Node* n = d.get(); n && !n->IsDestroyed() && n->ActiveInHierarchy()) roots.push_back(n);
     g_dirty.clear();
     std::stable_sort(roots.begin(), roots.end(), [](Node* a, Node* b) { return Depth(*a) < Depth(*b); });
-    std::vector<Node*> done;
     for (Node* root : roots) {
-        // Each rebuild covers the whole subtree, so roots inside a rebuilt one are already done.
-        bool covered = false;
-        for (Node* d : done)
-            if (root->IsChildOf(d)) covered = true;
-        if (covered) continue;
-        Rebuild(*root);
-        done.push_back(root);
+        // A root inside one rebuilt before is done when that rebuild reached it (its mark is gone).
+        if (root->Layout().dirty) Rebuild(*root);
     }
 }
 

@@ -13,6 +13,11 @@ public:
     static float GetFlexibleSize(const Node& node, int axis);
     // A value below 0 from every component gives `fallback`.
     static float GetLayoutProperty(const Node& node, int axis, int which, float fallback);
+    // The three sizes at once (one pass over the components), as the three calls above give them.
+    struct Sizes {
+        float min = 0, preferred = 0, flexible = 0;
+    };
+    static Sizes GetSizes(const Node& node, int axis);
     // The object takes part in its parent's layout group: active and not ignoring layout.
     static bool TakesPart(const Node& node);
 

@@ -569,6 +569,11 @@ std::unique_ptr<WebViewPage> GtkWebViews::Create(Node& owner) {
     return std::make_unique<GtkWebViewPage>(_shared);
 }
 
+bool GtkWebViews::NeedsFrames() const {
+    if (_fallback && _fallback->NeedsFrames()) return true;
+    return _mode == Mode::WebEngine && !_shared->views.empty();  // GTK runs only inside Tick
+}
+
 void GtkWebViews::Tick(double unscaledSeconds) {
     if (_fallback) _fallback->Tick(unscaledSeconds);
     if (_mode != Mode::WebEngine) return;

@@ -45,6 +45,7 @@ public:
 
     std::unique_ptr<WebViewPage> Create(Node& owner) override;
     void Tick(double unscaledSeconds) override;
+    bool NeedsFrames() const override;
 
     // Whether views open in WebKit (false: in the in-app panel); decided by the first Create.
     bool UsesWebEngine() const { return _mode == Mode::WebEngine; }

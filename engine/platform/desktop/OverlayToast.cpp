@@ -43,6 +43,8 @@ protected:
             const auto left = static_cast<float>(_seconds - elapsed);
             for (Graphic* g : GetNode()->GetComponentsInChildren<Graphic>()) g->CrossFadeAlpha(0, left);
         }
+        // A window idle meanwhile still wakes for the fade and the end.
+        Engine::RequestFrameAtIfRunning(_shownAt + (_fading ? _seconds : _seconds - OverlayToast::FADE_SECONDS));
     }
 
     void LateUpdate() override {

@@ -63,4 +63,6 @@ std::unique_ptr<WebViewPage> PanelWebViews::Create(Node& owner) {
 
 void PanelWebViews::Tick(double) { _reader->Deliver(); }
 
+bool PanelWebViews::NeedsFrames() const { return _reader->Reading() > 0; }
+
 }  // namespace velto

@@ -17,6 +17,7 @@ public:
 
     std::unique_ptr<WebViewPage> Create(Node& owner) override;
     void Tick(double unscaledSeconds) override;
+    bool NeedsFrames() const override;
 
 private:
     std::shared_ptr<WebPageReader> _reader;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <new>
 #include <thread>
 
@@ -157,6 +159,71 @@ TEST(CoreRandom, SeededSequencesRepeatAndStayInRange) {
     EXPECT_TRUE(sawMax);
     EXPECT_EQ(Random::Range(3, 3), 3);
     EXPECT_EQ(Random::Range(2.f, 1.f), 2.f);
+}
+
+// Waits in whatever way the test names, so the engine's idea of the next due frame can be read.
+class Waiter : public Component {
+public:
+    void Nothing() {}
+    Routine Seconds(float s) { co_await WaitForSeconds{s}; }
+    Routine Realtime(float s) { co_await WaitForSecondsRealtime{s}; }
+    Routine Frame() { co_await NextFrame{}; }
+    Routine Answer(Future<int> f) { co_await f; }
+    VELTO_COMPONENT(Waiter, Component, METHODS(Nothing));
+};
+
+TEST_F(CoreEngine, TheNextDueFrameIsTheEarliestWaitAndNeverWhenNothingWaits) {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    auto* w = Root("W")->AddComponent<Waiter>();
+    Run(2);
+    engine->ClearChanged();  // what a renderer does after drawing
+    EXPECT_EQ(engine->SecondsUntilNextFrame(), never);
+
+    Promise<int> promise;
+    w->StartRoutine(w->Answer(promise.GetFuture()));  // waits on the network, say: only the answer wakes it
+    EXPECT_EQ(engine->SecondsUntilNextFrame(), never);
+
+    const struct {
+        const char* what;
+        std::function<void()> wait;
+        float timeScale;
+        double due;
+    } cases[] = {
+        {"timer", [&] { w->Invoke("Nothing", 2); }, 1, 2},
+        {"timer, half speed", [&] { w->Invoke("Nothing", 2); }, 0.5f, 4},
+        {"timer, paused", [&] { w->Invoke("Nothing", 2); }, 0, never},
+        {"routine, scaled", [&] { w->StartRoutine(w->Seconds(3)); }, 1, 3},
+        {"routine, real time while paused", [&] { w->StartRoutine(w->Realtime(1.5f)); }, 0, 1.5},
+        {"routine, next frame", [&] { w->StartRoutine(w->Frame()); }, 1, 0},
+        {"delayed destroy",
+         [&] {
+             Node* gone = Root("Gone");
+             engine->ClearChanged();
+             Destroy(gone, 5);
+         },
+         1, 5},
+        {"asked by a component", [&] { engine->RequestFrameAt(Time::UnscaledNow() + 0.25); }, 1, 0.25},
+        {"work posted", [&] { engine->Post([] {}); }, 1, 0},
+        {"a change to draw", [&] { engine->MarkChanged(); }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        Time::SetTimeScale(c.timeScale);
+        c.wait();
+        if (c.due == never)
+            EXPECT_EQ(engine->SecondsUntilNextFrame(), never) << c.what;
+        else
+            EXPECT_NEAR(engine->SecondsUntilNextFrame(), c.due, 1e-6) << c.what;
+        // Let it pass (or go) and come back to an idle engine.
+        Time::SetTimeScale(1);
+        w->CancelInvoke();
+        w->StopRoutines();
+        Run(1, 6);
+        engine->ClearChanged();
+        EXPECT_EQ(engine->SecondsUntilNextFrame(), never) << "after " << c.what;
+        w->StartRoutine(w->Answer(promise.GetFuture()));
+    }
+    promise.Resolve(1);
+    EXPECT_EQ(engine->SecondsUntilNextFrame(), 0) << "a resolved wait resumes in the next frame";
 }
 
 }  // namespace

@@ -112,5 +112,36 @@ TEST_F(CoreRect, ChangesReachTheHooksAndMarkTheFrameChanged) {
     EXPECT_TRUE(watcher.seen.empty()) << "templates outside the scene stay quiet";
 }
 
+TEST_F(CoreRect, KeptRectanglesFollowEveryChangeAboveThem) {
+    Node* panel = canvas->CreateChild("Panel");
+    panel->Transform().SetSizeDelta({200, 100});
+    Node* inner = panel->CreateChild("Inner");
+    inner->Transform().SetAnchorMin({0, 0});
+    inner->Transform().SetAnchorMax({1, 1});
+    inner->Transform().SetSizeDelta({-20, -20});
+    Node* leaf = inner->CreateChild("Leaf");
+    leaf->Transform().SetAnchorMin({1, 1});
+    leaf->Transform().SetAnchorMax({1, 1});
+    leaf->Transform().SetSizeDelta({10, 10});
+    Node* other = canvas->CreateChild("Other");
+    other->Transform().SetAnchoredPosition({-100, 0});
+
+    // Read once (kept), then change an ancestor: the kept values below it go.
+    EXPECT_FLOAT_EQ(leaf->Transform().GetWorldCorners()[2].x, 270 + 90 + 5);
+    panel->Transform().SetSizeDelta({300, 100});
+    EXPECT_FLOAT_EQ(inner->Transform().GetRect().width, 280);
+    EXPECT_FLOAT_EQ(leaf->Transform().GetWorldCorners()[2].x, 270 + 140 + 5);
+    canvas->Transform().SetAnchoredPosition({7, 0});
+    EXPECT_FLOAT_EQ(leaf->Transform().GetWorldCorners()[2].x, 7 + 270 + 140 + 5);
+
+    // Moved under another parent, the subtree follows the new one.
+    inner->SetParent(other);
+    EXPECT_FLOAT_EQ(leaf->Transform().GetWorldCorners()[2].x, 7 + 170 + 40 + 5);
+    // Activity and sibling order change no rectangle.
+    other->SetActive(false);
+    other->SetAsFirstSibling();
+    EXPECT_FLOAT_EQ(leaf->Transform().GetWorldCorners()[2].x, 7 + 170 + 40 + 5);
+}
+
 }  // namespace
 }  // namespace velto::test

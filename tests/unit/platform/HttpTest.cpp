@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -300,6 +302,73 @@ TEST_F(CurlHttpTest, DestroyingTheClientWithTransfersInFlightIsSafe) {
     EXPECT_EQ(answered, 0);
 }
 
+TEST_F(CurlHttpTest, DocumentsGoAheadOfWaitingPicturesAndTheHostLimitHolds) {
+    std::mutex m;
+    std::vector<std::string> arrivals;
+    int now = 0, most = 0;
+    auto& s = _server.server;
+    auto serve = [&](const std::string& name, httplib::Response& res, const std::string& body, const char* type) {
+        {
+            std::lock_guard lock(m);
+            arrivals.push_back(name);
+            most = std::max(most, ++now);
+        }
+        std::this_thread::sleep_for(60ms);
+        {
+            std::lock_guard lock(m);
+            --now;
+        }
+        res.set_content(body, type);
+    };
+    const std::string png = PngBytes(4, 4);
+    s.Get(R"(/queued/photo(\d+)\.png)", [&](const httplib::Request& req, httplib::Response& res) {
+        serve("photo" + std::string(req.matches[1]), res, png, "image/png");
+    });
+    s.Get("/queued/profile", [&](const httplib::Request&, httplib::Response& res) {
+        serve("profile", res, "{}", "application/json");
+    });
+
+    CurlHttp http(_images, {.maxConnectionsPerHost = 2});
+    int pictures = 0;
+    std::optional<HttpResponse> profile;
+    for (int i = 0; i < 8; ++i)
+        http.GetPicture(_server.Url("/queued/photo" + std::to_string(i) + ".png"), [&](PictureResponse r) {
+            EXPECT_TRUE(r.Ok()) << r.error;
+            ++pictures;
+        });
+    http.GetText(_server.Url("/queued/profile"), [&](HttpResponse r) { profile = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return pictures == 8 && profile; }));
+    EXPECT_EQ(profile->body, "{}");
+    std::lock_guard lock(m);
+    const auto at = std::find(arrivals.begin(), arrivals.end(), "profile") - arrivals.begin();
+    EXPECT_LE(at, 2) << "the document waited behind pictures asked for before it";
+    EXPECT_LE(most, 2);
+    EXPECT_EQ(arrivals.size(), 9u);
+}
+
+TEST_F(CurlHttpTest, RequestsOfAnOwnerThatWentEndAsCancelledAndFreeTheirConnection) {
+    std::atomic<int> counted{0};
+    _server.server.Get("/counted", [&](const httplib::Request&, httplib::Response& res) {
+        ++counted;
+        res.set_content("counted", "text/plain");
+    });
+    CurlHttp http(_images, {.maxConnectionsPerHost = 1});
+    std::vector<std::string> answers;
+    std::optional<HttpResponse> other;
+    {
+        HttpCancellation row;
+        http.GetPicture(_server.Url("/stall"), [&](PictureResponse r) { answers.push_back(r.error); }, row.Token());
+        http.GetPicture(_server.Url("/counted"), [&](PictureResponse r) { answers.push_back(r.error); }, row.Token());
+        std::this_thread::sleep_for(100ms);  // the first is on the wire, the second waits for the connection
+    }  // the row goes
+    http.GetText(_server.Url("/fast"), [&](HttpResponse r) { other = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return answers.size() == 2 && other; }, 2s)) << "the stalled transfer kept its place";
+    EXPECT_EQ(answers, (std::vector<std::string>{HTTP_CANCELLED, HTTP_CANCELLED}));
+    EXPECT_EQ(other->body, "fast");
+    EXPECT_EQ(counted, 0) << "a cancelled request still waiting never starts";
+    EXPECT_EQ(http.InFlight(), 0);
+}
+
 TEST(ScriptedHttpTest, DelaysDecideTheOrderAndAnswersWaitForTheMainThread) {
     ScriptedHttp http;
     http.Script("https://b/first", {.body = "first", .delaySeconds = 2});
@@ -350,6 +419,23 @@ TEST(ScriptedHttpTest, FailuresHoldsAndUnscriptedAddresses) {
     http.RunCompleted();
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[3].body, "late");
+}
+
+TEST(ScriptedHttpTest, AFutureNobodyWaitsForAndAnOwnerThatGoesCancelTheirRequests) {
+    ScriptedHttp http;
+    http.Script("https://b/doc", {.body = "doc", .delaySeconds = 1});
+    http.Script("https://b/held", {.body = "late", .hold = true});
+    std::vector<std::string> answers;
+    { Future<HttpResponse> dropped = http.GetText("https://b/doc"); }  // a stopped routine's wait
+    http.GetText("https://b/doc").Then([&](const HttpResponse& r) { answers.push_back(r.body); });
+    auto owner = std::make_unique<HttpCancellation>();
+    http.GetText("https://b/held", [&](HttpResponse r) { answers.push_back(r.error); }, owner->Token());
+    owner.reset();
+    http.Advance(1);
+    http.RunCompleted();
+    EXPECT_EQ(answers, (std::vector<std::string>{"doc", HTTP_CANCELLED}));
+    EXPECT_EQ(http.CancelledRequests(), (std::vector<std::string>{"https://b/doc", "https://b/held"}));
+    EXPECT_EQ(http.Pending(), 0);
 }
 
 }  // namespace

@@ -154,15 +154,48 @@ TEST_F(PlayersRowTest, RowsInAScrollViewFetchTheirPhotoOnlyNearTheViewportAndLet
     EXPECT_FALSE(items[0]->WantsPhoto());
     EXPECT_TRUE(items[4]->WantsPhoto());  // still near: kept, not fetched again
 
-    // Back at the top the first row fetches again; a hidden row lets its photo go at once.
+    // Back at the top the first row shows its photo again from the shared picture cache, with no new download;
+    // a hidden row lets its photo go at once.
     list->GetComponent<ScrollRect>()->SetContentPosition({0, 0});
     Run(0.2);
-    EXPECT_EQ(RequestsOf(url(0)), 2);
+    EXPECT_EQ(RequestsOf(url(0)), 1);
     EXPECT_EQ(RequestsOf(url(4)), 1);
     ASSERT_NE(items[0]->PlayerImage(), nullptr);
+    EXPECT_EQ(items[0]->PlayerImage()->texture->pixels[0], 1);
     items[1]->GetNode()->SetActive(false);
     EXPECT_EQ(items[1]->PlayerImage(), nullptr);
     EXPECT_FALSE(items[1]->WantsPhoto());
+}
+
+TEST_F(PlayersRowTest, APhotoOrLogoStillOnItsWayIsCancelledWhenTheRowLetsItGoOrGoes) {
+    Http().Script("http://backend.test/p/1.jpg", {.picture = Picture(1), .hold = true});
+    Http().Script(LOGO_BASE + std::string("AAA.png"), {.picture = Picture(3), .hold = true});
+    _row->SetInfo(Info(0, "http://backend.test/p/1.jpg"));
+    Run(0.1);
+    ASSERT_EQ(RequestsOf("http://backend.test/p/1.jpg"), 1);
+    EXPECT_TRUE(Http().CancelledRequests().empty());
+
+    _rowNode->SetActive(false);  // recycled or hidden: the photo goes, the logo stays wanted
+    Run(0.1);
+    EXPECT_EQ(Http().CancelledRequests(), (std::vector<std::string>{"http://backend.test/p/1.jpg"}));
+    EXPECT_EQ(_row->PlayerImage(), nullptr);
+
+    // Bound to another record while its photo is on its way: that download goes too.
+    _rowNode->SetActive(true);
+    Run(0.1);
+    ASSERT_EQ(RequestsOf("http://backend.test/p/1.jpg"), 2);
+    Http().Script("http://backend.test/p/2.jpg", {.picture = Picture(2), .hold = true});
+    _row->SetInfo(Info(0, "http://backend.test/p/2.jpg"));
+    Run(0.1);
+    EXPECT_EQ(Http().CancelledRequests().size(), 2u);
+    EXPECT_EQ(Http().CancelledRequests().back(), "http://backend.test/p/1.jpg");
+
+    Destroy(_rowNode);  // the logo and the second photo go with the row
+    Run(0.1);
+    const auto& cancelled = Http().CancelledRequests();
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), LOGO_BASE + std::string("AAA.png")), 1);
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), "http://backend.test/p/2.jpg"), 1);
+    EXPECT_EQ(Http().Pending(), 0);
 }
 
 TEST_F(PlayersRowTest, TabsFadeToTheirColourInHalfASecondWhateverTheTimeScale) {
