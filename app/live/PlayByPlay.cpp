@@ -32,7 +32,7 @@ void PlayByPlay::OnDisable() {
 void PlayByPlay::OpenWebviewUrl(const std::string& url) {
     DestroyWebview();
     if (LiveWebView::MenuIsOpen()) return;  // the menu's closing opens `_currentURLOpen` again
-    // Before any game was opened (the page reached through Back) the page's own hint shows, not a failed view.
+    // Before any game was opened the page's own hint shows, not a failed view.
     if (url.empty()) return;
     WebView* view = LiveWebView::Create(_webViewTemplate, _parent, LiveWebView::Kind::PlayByPlay);
     if (!view) return;
