@@ -1,6 +1,7 @@
 #include "app/live/LiveWebView.h"
 
 #include "app/live/LiveDocument.h"
+#include "app/shell/PageManager.h"
 #include "engine/core/Log.h"
 
 namespace velto {
@@ -27,6 +28,11 @@ WebView* LiveWebView::Create(const Ref<Node>& webViewTemplate, const Ref<Node>& 
     if (kind == Kind::LiveStream)
         view->SetToolbar({.shown = true, .atTop = true, .animated = false, .adjustsInset = false});
     return view;
+}
+
+bool LiveWebView::MenuIsOpen() {
+    const PageManager* pages = PageManager::Instance();
+    return pages && pages->IsMenuOpen();
 }
 
 void LiveWebView::Open(WebView& view, const std::string& url) {

@@ -18,6 +18,9 @@ public:
     static WebView* Create(const Ref<Node>& webViewTemplate, const Ref<Node>& parent, Kind kind);
     // Loads `url` as written (blanks aside: they become %20) and slides the view in.
     static void Open(WebView& view, const std::string& url);
+    // While the overlay menu is open no page may have a web view: it would draw over the menu. The menu's
+    // closing opens the page's address again.
+    static bool MenuIsOpen();
 };
 
 }  // namespace velto

@@ -14,6 +14,14 @@ void PlayByPlay::OnEnable() {
         _systemSleepTimeout = device->SleepTimeout();
         device->SetSleepTimeout(Device::NEVER_SLEEP);
     }
+    // Reached again (Back, the menu) the page shows the game it showed last, not an empty frame.
+    if (!_currentURLOpen.empty()) StartRoutine(_ShowLastOpened(), "_ShowLastOpened");
+}
+
+Routine PlayByPlay::_ShowLastOpened() {
+    // A frame later, so a caller that switches to the page and opens a game at once makes one web view.
+    co_await NextFrame{};
+    if (!_webViewObject && IsActiveAndEnabled()) ShowCurrentlyOpenURL();
 }
 
 void PlayByPlay::OnDisable() {
@@ -23,7 +31,8 @@ void PlayByPlay::OnDisable() {
 
 void PlayByPlay::OpenWebviewUrl(const std::string& url) {
     DestroyWebview();
-    // Before any game was opened (the page reached through Back) the page's own hint shows, not a failed view.
+    if (LiveWebView::MenuIsOpen()) return;  // the menu's closing opens `_currentURLOpen` again
+    // Before any game was opened the page's own hint shows, not a failed view.
     if (url.empty()) return;
     WebView* view = LiveWebView::Create(_webViewTemplate, _parent, LiveWebView::Kind::PlayByPlay);
     if (!view) return;

@@ -26,6 +26,8 @@ public:
 
     WebView* CurrentWebView() const { return _currentWebView.get(); }
 
+    Routine _ShowLastOpened();
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

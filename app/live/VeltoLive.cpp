@@ -21,6 +21,11 @@ void SetLivePageOrientation(ScreenOrientation orientation) {
 
 void VeltoLive::OnEnable() {
     DeviceOrientationChecker::startChecking = true;
+    // Each showing starts over: an earlier visit's stream, caption or notice says nothing about now.
+    if (_title && !_layoutTitle) _layoutTitle = _title->GetText();
+    if (_title && _layoutTitle) _title->SetText(*_layoutTitle);
+    if (_noLiveGameObj) _noLiveGameObj->SetActive(false);
+    _currentURLOpen.clear();
     const std::string url = AppSettings::Expand(_url);
     if (!url.empty()) StartRoutine(_RequestLiveStream(url), "_RequestLiveStream");
     OpenWebviewUrl(AppSettings::Get(AppSettings::VIDEO_SITE_HOME_URL));
@@ -67,6 +72,7 @@ void VeltoLive::ShowNoLiveGame() {
 }
 
 void VeltoLive::OpenWebviewUrl(const std::string& url) {
+    if (LiveWebView::MenuIsOpen()) return;  // the menu's closing shows the page's address
     SetLivePageOrientation(ScreenOrientation::AutoRotation);
     if (_webViewObject) Destroy(_webViewObject.get());
     _webViewObject = {};

@@ -3,6 +3,7 @@
 // home page at once and asks the backend for the current stream; when the answer names one, its caption shows
 // and its page replaces the home page. The web view exists only while the page is shown and the menu closed.
 
+#include <optional>
 #include <string>
 
 #include "app/shell/Page.h"
@@ -48,6 +49,7 @@ private:
     Ref<WebView> _currentWebView;
     std::string _currentURLOpen;
     bool _isWebViewOpen = false;
+    std::optional<std::string> _layoutTitle;  // the caption the layout gives, shown at each showing
 
     VELTO_COMPONENT(VeltoLive, Page, FIELDS(_url, _webViewTemplate, _parent, _title, _noLiveGameObj),
                     METHODS(DestroyWebview, ShowCurrentlyOpenURL, OpenWebviewUrl, ShowWebView, HideWebView));

@@ -81,7 +81,6 @@ TEST_F(LivePagesTest, WithoutAStreamTheVideoSiteStaysAndFailuresSaySoWithoutABla
         }
         _pages->GoToPage(PageManager::HOME_PAGE);
         Run(0.1);
-        Notice()->SetActive(false);
     }
 }
 
@@ -113,6 +112,88 @@ TEST_F(LivePagesTest, WithoutAStreamClosingTheMenuBringsTheVideoSiteBack) {
     EXPECT_FALSE(Views().Last()->Destroyed());
     EXPECT_EQ(Views().Last()->Loads(), std::vector<std::string>{VIDEO_HOME});
     EXPECT_TRUE(Live()->IsWebViewOpen());
+}
+
+TEST_F(LivePagesTest, AStreamThatArrivesWhileTheMenuIsOpenWaitsUntilTheMenuCloses) {
+    // The web view draws above the menu: the answer may name the stream, not put a view over the menu.
+    Http().Script(STREAM_URL, {.body = R"({"Live Stream": [{"title": "t", "link": ")" + STREAM_LINK + R"("}]})",
+                               .delaySeconds = 1});
+    _pages->GoToPage(LivePage());
+    Run(0.1);
+    OpenMenu();
+    Run(1.5);
+    ASSERT_EQ(Live()->CurrentUrlOpen(), STREAM_LINK) << "the answer has come";
+    for (const auto& view : Views().Views()) EXPECT_TRUE(view->Destroyed()) << view->Loads().back();
+    EXPECT_FALSE(Live()->IsWebViewOpen());
+    CloseMenu();
+    EXPECT_EQ(Views().Last()->Loads().back(), STREAM_LINK);
+    EXPECT_FALSE(Views().Last()->Destroyed());
+}
+
+TEST_F(LivePagesTest, EachShowingOfTheLivePageStartsOver) {
+    // The game ended between two visits: neither its caption nor its stream may come back.
+    OpenLive({.body = R"({"Live Stream": [{"title": "LIVE: Finals game 5", "link": ")" + STREAM_LINK + R"("}]})"});
+    _pages->GoToPage(PageManager::HOME_PAGE);
+    Run(0.1);
+    OpenLive({.body = R"({"Live Stream": []})"});
+    EXPECT_EQ(Caption(), "VELTO LIVE");
+    EXPECT_FALSE(Notice()->ActiveSelf());
+    OpenMenu();
+    CloseMenu();
+    EXPECT_EQ(Views().Last()->Loads(), std::vector<std::string>{VIDEO_HOME});
+
+    // A failed visit's notice does not outlast it either.
+    _pages->GoToPage(PageManager::HOME_PAGE);
+    OpenLive({.status = 503});
+    ASSERT_TRUE(Notice()->ActiveSelf());
+    _pages->GoToPage(PageManager::HOME_PAGE);
+    OpenLive({.body = R"({"Live Stream": []})"});
+    EXPECT_FALSE(Notice()->ActiveSelf());
+    EXPECT_EQ(Caption(), "VELTO LIVE");
+}
+
+TEST_F(LivePagesTest, ThePlayByPlayPageShownAgainShowsTheGameItLastOpened) {
+    _pages->GoToPage(PageManager::PLAY_BY_PLAY_PAGE);
+    Pbp()->ShowWebView(GAME_LINK);
+    Run(0.2);
+    OpenLive({.body = R"({"Live Stream": []})"});
+    _pages->Back();
+    Run(0.2);
+    ASSERT_EQ(CurrentPageName(), "Play By Play");
+    ASSERT_NE(Pbp()->CurrentWebView(), nullptr) << "Back must not land on an empty page";
+    EXPECT_EQ(Views().Last()->Loads().back(), GAME_LINK);
+    EXPECT_FALSE(Views().Last()->Destroyed());
+
+    // A caller that switches to the page and opens another game right away makes one web view, not two.
+    _pages->GoToPage(PageManager::HOME_PAGE);
+    Run(0.1);
+    const size_t before = Views().Views().size();
+    const std::string other = BASE + "pages/play_by_play/78.html";
+    _pages->GoToPage(PageManager::PLAY_BY_PLAY_PAGE);
+    Pbp()->ShowWebView(other);
+    Run(0.2);
+    EXPECT_EQ(Views().Views().size(), before + 1);
+    EXPECT_EQ(Views().Last()->Loads(), std::vector<std::string>{other});
+}
+
+TEST_F(LivePagesTest, ThePlayByPlayWebViewKeepsToItsFrameWhenTheScreenTurnsAndBack) {
+    _pages->GoToPage(PageManager::PLAY_BY_PLAY_PAGE);
+    Pbp()->ShowWebView(GAME_LINK);
+    Run(0.2);
+    TestWebView* view = Views().Last();
+    const WebViewFrame upright = view->Frame();
+    ASSERT_EQ(upright.width, 540);
+    _ui->SetScreenSize(960, 540);
+    Run(0.1);
+    const WebViewFrame sideways = view->Frame();
+    EXPECT_EQ(sideways.width, 960);
+    EXPECT_GT(sideways.height, 0);
+    EXPECT_LT(sideways.height, 540);
+    EXPECT_EQ(sideways.y + sideways.height, 540) << "the frame keeps to the bottom of the page";
+    EXPECT_EQ(Views().Last(), view) << "turning needs no new web view";
+    _ui->SetScreenSize(540, 960);
+    Run(0.1);
+    EXPECT_EQ(view->Frame(), upright);
 }
 
 TEST_F(LivePagesTest, BackOnTheLivePageRemovesItsWebViewAndTurnsTheScreenUpright) {

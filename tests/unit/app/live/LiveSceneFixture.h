@@ -68,7 +68,8 @@ protected:
         Platform::Provide<Browser>(std::move(browser));
         AppTypes::Register();
         _previousSink = Log::SetSink([this](LogLevel, std::string_view line) { _log.emplace_back(line); });
-        UiSystem::Install(*_engine).SetScreenSize(540, 960);
+        _ui = &UiSystem::Install(*_engine);
+        _ui->SetScreenSize(540, 960);
         AppSettings::Clear();
         ASSERT_TRUE(AppSettings::LoadFile("assets/settings.json")) << "run from the source tree";
         AppSettings::Set(AppSettings::BACKEND_BASE_URL, BASE);
@@ -151,6 +152,7 @@ protected:
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<PlatformScope> _scope;
     std::shared_ptr<SceneFileLoader> _loader;
+    UiSystem* _ui = nullptr;
     FixedDevice* _device = nullptr;
     TestBrowser* _browser = nullptr;
     PageManager* _pages = nullptr;

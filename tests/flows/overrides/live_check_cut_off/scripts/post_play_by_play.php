@@ -1,0 +1,1 @@
+{"Play_by_Play": [{"link": "http://127.0.0.1/pages/play_by_play/
