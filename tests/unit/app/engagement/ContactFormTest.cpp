@@ -3,6 +3,7 @@
 
 #include "PromoFixture.h"
 #include "app/engagement/ContactUs.h"
+#include "app/engagement/SponsoredAdsManager.h"
 #include "engine/platform/TestToast.h"
 #include "engine/ui/InputField.h"
 
@@ -135,6 +136,24 @@ TEST_F(ContactFormTest, AFailedRequestIsNeverReportedAsSent) {
     // The request's address, with what the person wrote, is in no log line.
     EXPECT_FALSE(LogHas("a%40b.c"));
     EXPECT_FALSE(LogHas("Hello"));
+}
+
+TEST_F(ContactFormTest, TheFormFitsAboveTheSendButtonOnASmallScreenWithTheBanner) {
+    // The pages' top edge sits under the sponsor banner; the message field must still end above the button.
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{540, 960}, {360, 640}, {320, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        UiSystem::Install(*_engine).SetScreenSize(width, height);
+        SponsoredAdsManager::SetTopEdge(_node, SponsoredAdsManager::WITH_BANNER);
+        Run(0.1);
+        const auto message = _node->Find("Form/MessageInputField")->Transform().GetWorldCorners();
+        const auto button = _node->Find("SendButton")->Transform().GetWorldCorners();
+        const auto name = _node->Find("Form/NameInputField")->Transform().GetWorldCorners();
+        const float messageBottom = std::min(message[0].y, message[2].y);
+        const float buttonTop = std::max(button[0].y, button[2].y);
+        EXPECT_GE(messageBottom, buttonTop);
+        EXPECT_GT(std::abs(message[2].y - message[0].y), 40.0f);  // still room for a few lines
+        EXPECT_GT(std::abs(name[2].y - name[0].y), 20.0f);
+    }
 }
 
 }  // namespace
