@@ -6,6 +6,7 @@
 #include "app/engagement/SponsoredAdsManager.h"
 #include "engine/platform/TestToast.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Mask.h"
 
 namespace velto::testing {
 namespace {
@@ -154,6 +155,29 @@ TEST_F(ContactFormTest, TheFormFitsAboveTheSendButtonOnASmallScreenWithTheBanner
         EXPECT_GT(std::abs(message[2].y - message[0].y), 40.0f);  // still room for a few lines
         EXPECT_GT(std::abs(name[2].y - name[0].y), 20.0f);
     }
+}
+
+TEST_F(ContactFormTest, TextsLongerThanTheirFieldStayInsideItWithTheirEndInView) {
+    // The fields do not scroll: without a clip the lines ran on over the page below the message box, and
+    // without turning to the end a person typing on would not see what they type.
+    for (const char* name : {"NameInputField", "EmailInputField", "ContactNumberInputField", "MessageInputField"})
+        EXPECT_NE(_node->Find(std::string("Form/") + name)->GetComponent<Mask>(), nullptr) << name;
+    const auto alignment = [&](const std::string& field) { return Field(field)->TextComponent()->Alignment(); };
+    std::string longMessage;
+    for (int i = 0; i < 60; ++i) longMessage += "Lorem ipsum dolor sit amet ";
+    Fill("Ana", "ana@example.com", "Two tickets, please.");
+    Run(0.1);
+    EXPECT_EQ(alignment("NameInputField"), TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment("MessageInputField"), TextAnchor::UpperLeft);
+    Fill(std::string(100, 'M'), "ana@example.com", longMessage);
+    Run(0.1);
+    EXPECT_EQ(alignment("NameInputField"), TextAnchor::MiddleRight);
+    EXPECT_EQ(alignment("EmailInputField"), TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment("MessageInputField"), TextAnchor::LowerLeft);
+    Fill("Ana", "ana@example.com", "Short again.");
+    Run(0.1);
+    EXPECT_EQ(alignment("NameInputField"), TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment("MessageInputField"), TextAnchor::UpperLeft);
 }
 
 }  // namespace
