@@ -14,6 +14,24 @@ std::string ContactUs::BuildRequest(const std::string& url, const std::string& n
            "&contact=" + UrlEncode(contact);
 }
 
+void ContactUs::Start() {
+    for (const Ref<InputField>& field : {_nameInputField, _emailInputField, _contactNumberInputField, _messageInputField}) {
+        if (!field) continue;
+        Ref<InputField> watched = field;
+        field->OnValueChanged().AddListener([watched](const std::string&) { KeepEndInView(watched); });
+    }
+}
+
+void ContactUs::KeepEndInView(const Ref<InputField>& field) {
+    Text* text = field ? field->TextComponent() : nullptr;
+    if (!text || !text->GetNode()) return;
+    const Rect box = text->GetNode()->Transform().GetRect();
+    if (field->LineType() == InputLineType::SingleLine)
+        text->SetAlignment(text->PreferredWidth() > box.width ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
+    else
+        text->SetAlignment(text->PreferredHeight() > box.height ? TextAnchor::LowerLeft : TextAnchor::UpperLeft);
+}
+
 std::string ContactUs::TextOf(const Ref<InputField>& field) { return field ? field->GetText() : std::string(); }
 
 void ContactUs::SubmitInquiry() {

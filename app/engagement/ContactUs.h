@@ -36,7 +36,12 @@ public:
                                     const std::string& message, const std::string& contact);
     bool IsSending() const { return _isSending; }
 
+protected:
+    void Start() override;
+
 private:
+    // The fields do not scroll: once a text outgrows its box, its end (where the writing goes on) is shown.
+    static void KeepEndInView(const Ref<InputField>& field);
     // Each field's tint goes back on its own timer, restarted by every failed submission.
     void ResetNameTint();
     void ResetEmailTint();

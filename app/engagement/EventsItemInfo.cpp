@@ -2,15 +2,26 @@
 
 #include "app/platform/JsonValue.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/Utf8.h"
 
 namespace velto {
 
+namespace {
+
+std::string EventsTextCut(const JsonNode& node, size_t most) {
+    std::string text = JsonValue::Text(node);
+    if (text.size() > most) text = std::string(Utf8::Prefix(text, most));
+    return text;
+}
+
+}  // namespace
+
 EventsItemInfo EventsItemInfo::FromJson(const JsonNode& entry) {
     EventsItemInfo info;
-    info._title = JsonValue::Text(entry["title"]);
+    info._title = EventsTextCut(entry["title"], MAX_TITLE_BYTES);
     info._thumbUrl = JsonValue::Text(entry["image"]);
-    info._date = JsonValue::Text(entry["date_posted"]);
-    info._content = JsonValue::Text(entry["content"]);
+    info._date = EventsTextCut(entry["date_posted"], MAX_DATE_BYTES);
+    info._content = EventsTextCut(entry["content"], MAX_CONTENT_BYTES);
     info._url = JsonValue::Text(entry["url"]);
     return info;
 }

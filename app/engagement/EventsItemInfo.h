@@ -10,6 +10,12 @@
 namespace velto {
 
 struct EventsItemInfo {
+    // Longer texts are cut on whole characters: a row or the detail view lays out its whole text, and a few
+    // hundred kilobytes of it hold the screen still for a tenth of a second.
+    static constexpr size_t MAX_TITLE_BYTES = 300;
+    static constexpr size_t MAX_DATE_BYTES = 100;
+    static constexpr size_t MAX_CONTENT_BYTES = 8000;
+
     std::string _title;
     std::string _thumbUrl;
     std::string _date;

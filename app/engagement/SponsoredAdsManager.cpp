@@ -38,6 +38,11 @@ Routine SponsoredAdsManager::_Fetch(std::string url) {
 void SponsoredAdsManager::OnTextDownloaded(const std::string& text) {
     const JsonNode document = Json::Parse(text);
     _interval = JsonValue::Float(document["timeout"]);
+    if (_interval > 0 && _interval < MIN_PERIOD) {
+        Log::Info("SponsoredAdsManager: a banner period of " + std::to_string(_interval) + " s is raised to " +
+                  std::to_string(MIN_PERIOD) + " s");
+        _interval = MIN_PERIOD;
+    }
     const JsonNode ads = document["Ad Network"];
     const int count = ads.IsArray() ? ads.Count() : 0;
     if (count <= 0) {

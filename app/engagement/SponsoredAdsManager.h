@@ -19,6 +19,8 @@ public:
     static constexpr float WITH_BANNER = 0.85f;     // top of the pages: title bar and banner above
     static constexpr float WITHOUT_BANNER = 0.92f;  // title bar alone
     static constexpr float FIRST_CHANGE_DELAY = 5;
+    // A shorter period would change the banner several times a frame and draw every frame.
+    static constexpr float MIN_PERIOD = 1;
     // A document may list any number of ads; more than this are not downloaded (each is a picture in memory).
     static constexpr int MAX_ADS = 32;
 

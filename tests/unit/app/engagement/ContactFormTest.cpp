@@ -3,8 +3,10 @@
 
 #include "PromoFixture.h"
 #include "app/engagement/ContactUs.h"
+#include "app/engagement/SponsoredAdsManager.h"
 #include "engine/platform/TestToast.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Mask.h"
 
 namespace velto::testing {
 namespace {
@@ -135,6 +137,47 @@ TEST_F(ContactFormTest, AFailedRequestIsNeverReportedAsSent) {
     // The request's address, with what the person wrote, is in no log line.
     EXPECT_FALSE(LogHas("a%40b.c"));
     EXPECT_FALSE(LogHas("Hello"));
+}
+
+TEST_F(ContactFormTest, TheFormFitsAboveTheSendButtonOnASmallScreenWithTheBanner) {
+    // The pages' top edge sits under the sponsor banner; the message field must still end above the button.
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{540, 960}, {360, 640}, {320, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        UiSystem::Install(*_engine).SetScreenSize(width, height);
+        SponsoredAdsManager::SetTopEdge(_node, SponsoredAdsManager::WITH_BANNER);
+        Run(0.1);
+        const auto message = _node->Find("Form/MessageInputField")->Transform().GetWorldCorners();
+        const auto button = _node->Find("SendButton")->Transform().GetWorldCorners();
+        const auto name = _node->Find("Form/NameInputField")->Transform().GetWorldCorners();
+        const float messageBottom = std::min(message[0].y, message[2].y);
+        const float buttonTop = std::max(button[0].y, button[2].y);
+        EXPECT_GE(messageBottom, buttonTop);
+        EXPECT_GT(std::abs(message[2].y - message[0].y), 40.0f);  // still room for a few lines
+        EXPECT_GT(std::abs(name[2].y - name[0].y), 20.0f);
+    }
+}
+
+TEST_F(ContactFormTest, TextsLongerThanTheirFieldStayInsideItWithTheirEndInView) {
+    // The fields do not scroll: without a clip the lines ran on over the page below the message box, and
+    // without turning to the end a person typing on would not see what they type.
+    for (const char* name : {"NameInputField", "EmailInputField", "ContactNumberInputField", "MessageInputField"})
+        EXPECT_NE(_node->Find(std::string("Form/") + name)->GetComponent<Mask>(), nullptr) << name;
+    const auto alignment = [&](const std::string& field) { return Field(field)->TextComponent()->Alignment(); };
+    std::string longMessage;
+    for (int i = 0; i < 60; ++i) longMessage += "Lorem ipsum dolor sit amet ";
+    Fill("Ana", "ana@example.com", "Two tickets, please.");
+    Run(0.1);
+    EXPECT_EQ(alignment("NameInputField"), TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment("MessageInputField"), TextAnchor::UpperLeft);
+    Fill(std::string(100, 'M'), "ana@example.com", longMessage);
+    Run(0.1);
+    EXPECT_EQ(alignment("NameInputField"), TextAnchor::MiddleRight);
+    EXPECT_EQ(alignment("EmailInputField"), TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment("MessageInputField"), TextAnchor::LowerLeft);
+    Fill("Ana", "ana@example.com", "Short again.");
+    Run(0.1);
+    EXPECT_EQ(alignment("NameInputField"), TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment("MessageInputField"), TextAnchor::UpperLeft);
 }
 
 }  // namespace

@@ -235,9 +235,12 @@ TEST_F(EventsPageTest, AFailedAnswerShowsTheLineAndATapFetchesAgain) {
 }
 
 TEST_F(EventsPageTest, EventsWithMissingNullOrHugeFieldsShowWhatTheyHave) {
-    const std::string huge(100000, 'x');
+    // Huge texts are cut on whole characters (each "é" is two bytes): laying out 100 KB of text takes frames.
+    std::string huge;
+    for (int i = 0; i < 50000; ++i) huge += "\xC3\xA9";
     Http().Script(EVENTS_URL, {.body = R"({"Events": [{"title": null, "image": null, "date_posted": 12, "content": null},
-        {}, {"title": ")" + huge + R"(", "image": "ftp://backend.test/a.jpg", "url": 7}, "not an event", null]})"});
+        {}, {"title": "x)" + huge + R"(", "date_posted": "x)" + huge + R"(", "content": "x)" + huge +
+                                           R"(", "image": "ftp://backend.test/a.jpg", "url": 7}, "not an event", null]})"});
     Open();
     Show();
     ASSERT_EQ(_page->Events().size(), 5u);
@@ -245,10 +248,19 @@ TEST_F(EventsPageTest, EventsWithMissingNullOrHugeFieldsShowWhatTheyHave) {
     ASSERT_NE(Row(3), nullptr);
     EXPECT_EQ(TextOf(Row(1)->GetNode(), "Title"), "");
     EXPECT_EQ(TextOf(Row(1)->GetNode(), "Date"), "12");
-    EXPECT_EQ(TextOf(Row(3)->GetNode(), "Title").size(), huge.size());
+    const auto cutOf = [&](const std::string& text, size_t most) {
+        EXPECT_LE(text.size(), most);
+        EXPECT_GT(text.size(), most - 2);
+        EXPECT_EQ(text, ("x" + huge).substr(0, text.size()));
+        EXPECT_EQ(text.size() % 2, 1u);  // "x" and whole "é"s
+    };
+    cutOf(TextOf(Row(3)->GetNode(), "Title"), EventsItemInfo::MAX_TITLE_BYTES);
+    cutOf(TextOf(Row(3)->GetNode(), "Date"), EventsItemInfo::MAX_DATE_BYTES);
     for (const std::string& url : TestPlatform::Http().Requests()) EXPECT_EQ(url.rfind("ftp:", 0), std::string::npos);
     Row(3)->OpenDetails();
     EXPECT_FALSE(Find("EventsInfo/Actions/OpenArticleButton")->ActiveSelf());
+    cutOf(TextOf(_node, "EventsInfo/DetailScroll/EventsContent/Description"), EventsItemInfo::MAX_CONTENT_BYTES);
+    cutOf(TextOf(_node, "EventsInfo/DetailScroll/EventsContent/Title"), EventsItemInfo::MAX_TITLE_BYTES);
 }
 
 }  // namespace

@@ -151,6 +151,25 @@ TEST_F(SponsorAdsTest, APeriodThatIsMissingZeroOrNegativeChangesTheBannerOnce) {
     }
 }
 
+TEST_F(SponsorAdsTest, APeriodShorterThanASecondChangesTheBannerOnceASecond) {
+    // Left as written, 0.0001 s would change the banner up to a thousand times a frame and draw every frame.
+    Http().Script(ADS_URL, {.body = R"({"timeout": 0.0001, "Ad Network": [)" + Ad("http://backend.test/a1.jpg", "https://one.test/") +
+                                    "," + Ad("http://backend.test/a2.jpg", "https://two.test/") + "]}"});
+    Http().Script("http://backend.test/a1.jpg", {.picture = Pixel(10)});
+    Http().Script("http://backend.test/a2.jpg", {.picture = Pixel(20)});
+    Open();
+    Run(5.02);
+    EXPECT_EQ(Shown(), 10);
+    EXPECT_EQ(_manager->Interval(), SponsoredAdsManager::MIN_PERIOD);
+    int changes = 0;
+    for (int frame = 0, last = Shown(); frame < 90; ++frame, last = Shown()) {  // 1.5 s, frame by frame
+        Run(1.0 / 60);
+        changes += Shown() != last;
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Shown(), 20);
+}
+
 TEST_F(SponsorAdsTest, OnlyWebAddressesAreFetchedAndOpened) {
     Http().Script(ADS_URL, {.body = R"({"timeout": 1, "Ad Network": [)" + Ad("file:///etc/passwd", "https://one.test/") + "," +
                                     Ad("http://backend.test/a2.jpg", "javascript:alert(1)") + "," +
