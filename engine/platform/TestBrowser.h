@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
 
 namespace velto {
@@ -15,6 +16,8 @@ public:
 protected:
     bool Launch(const std::string& url) override {
         _opened.push_back(url);
+        // The query may carry a session token or a package name the log has no need of.
+        Log::Info("Browser: would open " + url.substr(0, url.find_first_of("?#")) + " (headless: nothing opens)");
         return true;
     }
 

@@ -1,7 +1,7 @@
 # Plays one flow from an empty output folder. With EXPECT_FAILURE the run must exit 1, print the message the
 # flow's first line gives ("# expect: REGEX") and leave failure.png and failure.json behind.
 # A comment line "# velto: ARGS" adds command-line arguments (another scene, say); "# expect-file: PATH" names a
-# file the run must leave under OUT.
+# file the run must leave under OUT; "# expect-log: REGEX" a line the run's log (OUT/velto.log) must hold.
 # The app asks for the notification permission at its first start; a flow of the app finds it granted unless
 # its own arguments preset the answer (the platform demo scenes ask as they are).
 file(REMOVE_RECURSE "${OUT}")
@@ -28,6 +28,17 @@ if(NOT EXPECT_FAILURE)
     string(REGEX REPLACE "^# expect-file: " "" expected_file "${line}")
     if(NOT EXISTS "${OUT}/${expected_file}")
       message(FATAL_ERROR "the flow wrote no ${expected_file}")
+    endif()
+  endforeach()
+  # "# expect-log: REGEX": what the app did that the screen does not show (an app launched, a page opened).
+  file(STRINGS "${FLOW}" log_lines REGEX "^# expect-log: ")
+  if(log_lines)
+    file(READ "${OUT}/velto.log" run_log)
+  endif()
+  foreach(line ${log_lines})
+    string(REGEX REPLACE "^# expect-log: " "" expected_line "${line}")
+    if(NOT run_log MATCHES "${expected_line}")
+      message(FATAL_ERROR "the run's log holds no line matching ${expected_line}")
     endif()
   endforeach()
   return()
