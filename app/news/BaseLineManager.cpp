@@ -36,11 +36,24 @@ float MoreButtonHeight() { return static_cast<float>(ScreenSize::Height()) / 25.
 void BaseLineManager::OnEnable() {
     _updateMoreNewsButtonSize = true;
     if (_isLoaded) return;  // the rows of this run stay; a pull refreshes them
+    RaiseLoadingScreen();
+}
+
+void BaseLineManager::RaiseLoadingScreen() {
+    AppSceneManager* scenes = AppSceneManager::Instance();
+    if (!scenes) return GetNews();
+    // Ours is still filling (the tab went and came back under it): its action fetches. A second screen would
+    // take its place and leave the first one over the app for good.
+    if (_loadingScreen && scenes->LoadingScreen() == _loadingScreen.get() && scenes->IsLoadingScreenActive()) return;
     Ref<BaseLineManager> self = this;
-    if (AppSceneManager* scenes = AppSceneManager::Instance())
-        scenes->DisplayLoadingScreen([self] { if (self && self->IsActiveAndEnabled()) self->GetNews(); }, false);
-    else
-        GetNews();
+    scenes->DisplayLoadingScreen(
+        [self] {
+            if (!self) return;
+            self->_loadingScreen.Reset();
+            if (self->IsActiveAndEnabled()) self->GetNews();
+        },
+        false);
+    _loadingScreen = scenes->LoadingScreen();
 }
 
 void BaseLineManager::OnDisable() {
@@ -221,11 +234,7 @@ void BaseLineManager::PullToRefresh(float y) {
     _refreshArmed = false;
     SetRefreshIconsState(false);
     _isLoaded = false;
-    Ref<BaseLineManager> self = this;
-    if (AppSceneManager* scenes = AppSceneManager::Instance())
-        scenes->DisplayLoadingScreen([self] { if (self && self->IsActiveAndEnabled()) self->GetNews(); }, false);
-    else
-        GetNews();
+    RaiseLoadingScreen();
 }
 
 void BaseLineManager::ScrollToNewGroup(float y) {
