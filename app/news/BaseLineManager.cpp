@@ -5,6 +5,7 @@
 
 #include "app/net/VeltoWebRequest.h"
 #include "app/news/InLineAdItem.h"
+#include "app/news/Latest.h"
 #include "app/news/NewsPanels.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
@@ -278,6 +279,7 @@ void BaseLineManager::SetNewsFullInfo(NewsItem* newsItem) {
 
 void BaseLineManager::GoToNewsInfo() {
     _inPage2 = true;
+    if (auto* page = GetComponentInParent<Latest>()) page->LoadNewsInfo();
     NewsPanels::ToTop(_newsInfoContentParent.get());
     if (_shareButton) _shareButton->SetActive(true);
     NewsPanels::Switch(_newsInfo.get(), _newsList.get(), PANEL_SECONDS, "easeInBack", IsActiveAndEnabled());
@@ -285,6 +287,7 @@ void BaseLineManager::GoToNewsInfo() {
 
 void BaseLineManager::GoToNewsList() {
     _inPage2 = false;
+    if (auto* page = GetComponentInParent<Latest>()) page->LoadNewsList();
     if (_shareButton) _shareButton->SetActive(false);
     NewsPanels::Switch(_newsList.get(), _newsInfo.get(), PANEL_SECONDS, easeType, IsActiveAndEnabled());
     HoldMoreButtonHeight();

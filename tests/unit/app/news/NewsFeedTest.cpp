@@ -208,6 +208,42 @@ TEST_F(NewsFeedTest, ARowOpensItsArticleAndShareSendsTitleAndLink) {
     EXPECT_EQ(_page->Find("NewsPage/NewsPage/NewsManager/NewsList")->Transform().LocalScale().x, 1);
 }
 
+// The page's IsInPage2 follows the article of either tab however it opens and closes: the article's own list
+// button, the navigator's Back, a tab switch, the page going.
+TEST_F(NewsFeedTest, ThePageKnowsWhileAnArticleIsOpen) {
+    Http().Script(NEWS_URL, {.body = NumberedNews(3)});
+    Http().Script(BASELINE_ADS_URL, {.body = R"({"Baseline Ads": []})"});
+    Http().Script(BASELINE_URL, {.body = R"({"Baseline": [{"title": "Base 1"}]})"});
+    Load();
+    Show();
+    Step(3);
+    const std::string listButton = "NewsPage/NewsPage/NewsManager/NewsInfo/ArticleBar/ListButton";
+    TapRow(0);
+    EXPECT_TRUE(Page()->IsInPage2());
+    Tap(_page->Find(listButton));
+    EXPECT_FALSE(Page()->IsInPage2());
+    TapRow(1);
+    EXPECT_TRUE(Page()->IsInPage2());
+    Page()->GoToNewsList();
+    EXPECT_FALSE(Page()->IsInPage2());
+    TapRow(1);
+    Hide();
+    EXPECT_FALSE(Page()->IsInPage2());
+    Show();
+    Step(2);
+
+    Tap(_page->Find("NewsPage/Tabs/BaselineTab"));
+    Step(3);
+    ASSERT_FALSE(Baseline()->NewsObjects().empty());
+    Tap(Baseline()->NewsObjects()[0]->GetNode());
+    EXPECT_TRUE(Page()->IsInPage2());
+    Tap(_page->Find("NewsPage/BaselinePage/BaseLineManager/NewsInfo/ArticleBar/ListButton"));
+    EXPECT_FALSE(Page()->IsInPage2());
+    Tap(Baseline()->NewsObjects()[0]->GetNode());
+    Tap(_page->Find("NewsPage/Tabs/NewsTab"));
+    EXPECT_FALSE(Page()->IsInPage2());
+}
+
 TEST_F(NewsFeedTest, ThumbnailsAreDownloadedOncePerInstallationAndKeptShrunk) {
     const std::string thumb = std::string(NEWS_BASE) + "images/news/1.jpg";
     Http().Script(NEWS_URL, {.body = NumberedNews(1)});
