@@ -76,6 +76,7 @@ bool NewsIncrementalItemFetch::ReadDocument(const std::string& text, bool fresh)
     _pendingStore = text;
     _showingStoredCopy = false;
     UseDocument(std::move(document), count);
+    if (!IsActiveAndEnabled()) StorePending();  // no frame of this list to wait for
     return true;
 }
 

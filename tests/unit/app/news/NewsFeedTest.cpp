@@ -112,6 +112,23 @@ TEST_F(NewsFeedTest, OnlyADocumentThatParsedWholeReplacesTheStoredCopy) {
     }
 }
 
+// The answer lands after the user moved to another tab: it is kept at once, not only once the tab shows again.
+TEST_F(NewsFeedTest, AGoodAnswerThatLandsWhileTheTabIsHiddenIsKeptAtOnce) {
+    const std::string doc = NumberedNews(30);
+    Http().Script(NEWS_URL, {.body = doc, .hold = true});
+    Load();
+    Show();
+    Tap(_page->Find("NewsPage/Tabs/SocialTab"));
+    Step();
+    Http().Release(NEWS_URL);
+    Step(2);
+    EXPECT_EQ(Util::GetLastNewsData(), doc);
+    Tap(_page->Find("NewsPage/Tabs/NewsTab"));
+    Step(2);
+    EXPECT_EQ(ShownTitles().front(), Row("Story 1"));
+    EXPECT_EQ(RequestsOf(NEWS_URL), 1);
+}
+
 TEST_F(NewsFeedTest, AnEmptyNewsListKeepsTheStoredCopy) {
     const std::string stored = NewsDocument({{.title = "Kept"}});
     Util::SetLastNewsData(stored);
