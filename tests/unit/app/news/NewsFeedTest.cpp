@@ -289,6 +289,33 @@ TEST_F(NewsFeedTest, ThumbnailsAreDownloadedOncePerInstallationAndKeptShrunk) {
     EXPECT_EQ(kept->texture->width, 100);
 }
 
+// Articles that share a picture (a section's stock image): one download while it is on its way, and every row
+// bound to it shows it when it lands.
+TEST_F(NewsFeedTest, ASharedThumbnailIsDownloadedOnceForAllItsRows) {
+    const std::string thumb = std::string(NEWS_BASE) + "images/news/stock.jpg";
+    std::vector<Article> articles;
+    for (int i = 1; i <= 6; ++i) articles.push_back({.title = "Story " + std::to_string(i), .image = thumb});
+    Http().Script(NEWS_URL, {.body = NewsDocument(articles)});
+    Http().Script(thumb, {.picture = Picture(100, 50, 60), .hold = true});
+    Load();
+    Show();
+    Step(3);
+    ASSERT_GE(List()->ShownHolders().size(), 3u);
+    ScrollRect* scroll = List()->Scroll();
+    scroll->SetContentPosition({0, 900});  // rows rebound while the picture is still coming
+    Step(2);
+    scroll->SetContentPosition({0, 0});
+    Step(2);
+    EXPECT_EQ(RequestsOf(thumb), 1);
+    Http().Release(thumb);
+    Step(2);
+    for (ViewsHolder* holder : List()->ShownHolders()) {
+        const SpritePtr shown = List()->RowPicture(holder->itemIndex);
+        ASSERT_TRUE(shown && shown->texture) << holder->itemIndex;
+        EXPECT_EQ(shown->texture->width, 40) << holder->itemIndex;
+    }
+}
+
 TEST_F(NewsFeedTest, AThumbnailThatDoesNotDecodeIsAskedForAgainOnlyAfterAPause) {
     const std::string thumb = std::string(NEWS_BASE) + "images/news/1.jpg";
     Http().Script(NEWS_URL, {.body = NumberedNews(12)});
