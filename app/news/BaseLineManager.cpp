@@ -100,8 +100,9 @@ Routine BaseLineManager::_GetInLineAd() {
 
 void BaseLineManager::OnTextDownloaded(const std::string& text) {
     // Read first: a failed refresh keeps the rows that were there.
+    // An object without the list (a backend's error answer) is no Baseline document either.
     JsonNode document = VeltoWebRequest::IsFailure(text) ? JsonNode() : Json::Parse(text);
-    if (!document || !document.IsObject()) {
+    if (!document || !document.IsObject() || !document["Baseline"].IsArray()) {
         ShowFailure(FailureLine::Reason(text));
         return;
     }
