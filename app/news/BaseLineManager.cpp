@@ -5,6 +5,7 @@
 
 #include "app/net/VeltoWebRequest.h"
 #include "app/news/InLineAdItem.h"
+#include "app/news/Latest.h"
 #include "app/news/NewsPanels.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
@@ -36,11 +37,24 @@ float MoreButtonHeight() { return static_cast<float>(ScreenSize::Height()) / 25.
 void BaseLineManager::OnEnable() {
     _updateMoreNewsButtonSize = true;
     if (_isLoaded) return;  // the rows of this run stay; a pull refreshes them
+    RaiseLoadingScreen();
+}
+
+void BaseLineManager::RaiseLoadingScreen() {
+    AppSceneManager* scenes = AppSceneManager::Instance();
+    if (!scenes) return GetNews();
+    // Ours is still filling (the tab went and came back under it): its action fetches. A second screen would
+    // take its place and leave the first one over the app for good.
+    if (_loadingScreen && scenes->LoadingScreen() == _loadingScreen.get() && scenes->IsLoadingScreenActive()) return;
     Ref<BaseLineManager> self = this;
-    if (AppSceneManager* scenes = AppSceneManager::Instance())
-        scenes->DisplayLoadingScreen([self] { if (self && self->IsActiveAndEnabled()) self->GetNews(); }, false);
-    else
-        GetNews();
+    scenes->DisplayLoadingScreen(
+        [self] {
+            if (!self) return;
+            self->_loadingScreen.Reset();
+            if (self->IsActiveAndEnabled()) self->GetNews();
+        },
+        false);
+    _loadingScreen = scenes->LoadingScreen();
 }
 
 void BaseLineManager::OnDisable() {
@@ -86,8 +100,9 @@ Routine BaseLineManager::_GetInLineAd() {
 
 void BaseLineManager::OnTextDownloaded(const std::string& text) {
     // Read first: a failed refresh keeps the rows that were there.
+    // An object without the list (a backend's error answer) is no Baseline document either.
     JsonNode document = VeltoWebRequest::IsFailure(text) ? JsonNode() : Json::Parse(text);
-    if (!document || !document.IsObject()) {
+    if (!document || !document.IsObject() || !document["Baseline"].IsArray()) {
         ShowFailure(FailureLine::Reason(text));
         return;
     }
@@ -221,11 +236,7 @@ void BaseLineManager::PullToRefresh(float y) {
     _refreshArmed = false;
     SetRefreshIconsState(false);
     _isLoaded = false;
-    Ref<BaseLineManager> self = this;
-    if (AppSceneManager* scenes = AppSceneManager::Instance())
-        scenes->DisplayLoadingScreen([self] { if (self && self->IsActiveAndEnabled()) self->GetNews(); }, false);
-    else
-        GetNews();
+    RaiseLoadingScreen();
 }
 
 void BaseLineManager::ScrollToNewGroup(float y) {
@@ -269,6 +280,7 @@ void BaseLineManager::SetNewsFullInfo(NewsItem* newsItem) {
 
 void BaseLineManager::GoToNewsInfo() {
     _inPage2 = true;
+    if (auto* page = GetComponentInParent<Latest>()) page->LoadNewsInfo();
     NewsPanels::ToTop(_newsInfoContentParent.get());
     if (_shareButton) _shareButton->SetActive(true);
     NewsPanels::Switch(_newsInfo.get(), _newsList.get(), PANEL_SECONDS, "easeInBack", IsActiveAndEnabled());
@@ -276,6 +288,7 @@ void BaseLineManager::GoToNewsInfo() {
 
 void BaseLineManager::GoToNewsList() {
     _inPage2 = false;
+    if (auto* page = GetComponentInParent<Latest>()) page->LoadNewsList();
     if (_shareButton) _shareButton->SetActive(false);
     NewsPanels::Switch(_newsList.get(), _newsInfo.get(), PANEL_SECONDS, easeType, IsActiveAndEnabled());
     HoldMoreButtonHeight();

@@ -56,6 +56,7 @@ protected:
     void Update() override;
 
 private:
+    void RaiseLoadingScreen();
     void ClearRows();
     void PlaceAd();
     void PullToRefresh(float y);
@@ -94,6 +95,7 @@ private:
     float _newsItemSize = 0;
     float _currentPosition = 0;
     bool _refreshArmed = false;  // pulled past the limit during this drag
+    Ref<Node> _loadingScreen;  // ours, while its action has not run
 
     VELTO_COMPONENT(BaseLineManager, Component,
                     FIELDS(_url, _adUrl, _newsItemTemplate, _newsItemParent, _moreNewsButtonTemplate, _inLineAdTemplate,

@@ -16,7 +16,9 @@ public:
     void GoToNewsPage();
     void GoToSocialPage();
     void GoToBaseLine();
+    // The article controllers of both tabs tell the page when their article opens and when the list is back.
     void LoadNewsInfo() { _isInPage2 = true; }
+    void LoadNewsList() { _isInPage2 = false; }
 
     bool IsInPage2() const { return _isInPage2; }
     // An article is open in the News or the Baseline tab.

@@ -19,8 +19,7 @@ struct NewsIncrementalItemFetch::RowViews final : ViewsHolder {
     Ref<Text> titleText, dateText;
     Ref<Image> image;
     Ref<Button> button;
-    std::string boundUrl;  // the thumbnail the row waits for or shows
-    uint64_t binding = 0;  // bumped on every bind, so a late thumbnail for an earlier article is dropped
+    std::string boundUrl;  // the thumbnail the row waits for or shows; a late one for another goes elsewhere
 };
 
 // ---- the document -------------------------------------------------------------------------------------------
@@ -76,6 +75,7 @@ bool NewsIncrementalItemFetch::ReadDocument(const std::string& text, bool fresh)
     _pendingStore = text;
     _showingStoredCopy = false;
     UseDocument(std::move(document), count);
+    if (!IsActiveAndEnabled()) StorePending();  // no frame of this list to wait for
     return true;
 }
 
@@ -190,7 +190,6 @@ void NewsIncrementalItemFetch::UpdateViewsHolder(ViewsHolder& holder) {
     auto& row = static_cast<RowViews&>(holder);
     if (holder.itemIndex < 0 || holder.itemIndex >= static_cast<int>(_data.size())) return;
     const NewsItemViewsModel& model = _data[static_cast<size_t>(holder.itemIndex)];
-    ++row.binding;
     if (row.titleText) row.titleText->SetText(NewsText::RowTitle(model.title));
     if (row.dateText) row.dateText->SetText(model.date);
     BindPicture(row, model.thumbUrl);
@@ -209,8 +208,7 @@ void NewsIncrementalItemFetch::UpdateViewsHolder(ViewsHolder& holder) {
 
 void NewsIncrementalItemFetch::OnBeforeRecycle(ViewsHolder& holder) {
     auto& row = static_cast<RowViews&>(holder);
-    ++row.binding;  // a thumbnail still coming is for a row that no longer shows it
-    row.boundUrl.clear();
+    row.boundUrl.clear();  // a thumbnail still coming is for a row that no longer shows it
     if (row.image) row.image->SetSprite(_defaultSprite);
 }
 
@@ -234,31 +232,34 @@ void NewsIncrementalItemFetch::BindPicture(RowViews& row, const std::string& url
         if (row.image) row.image->SetSprite(std::move(kept));
         return;
     }
-    RequestThumbnail(row, url);
+    RequestThumbnail(url);
 }
 
-void NewsIncrementalItemFetch::RequestThumbnail(RowViews& row, const std::string& url) {
+void NewsIncrementalItemFetch::RequestThumbnail(const std::string& url) {
     VeltoWebRequest* web = VeltoWebRequest::Instance();
-    if (!web || !_thumbnails.MayRequest(url, Time::UnscaledNow())) return;  // failed just now: the next bind asks
+    // Failed just now: the next bind asks. On its way: it lands on every row bound to it.
+    if (!web || !_thumbnails.MayRequest(url, Time::UnscaledNow())) return;
+    _thumbnails.NoteRequested(url);
     Ref<NewsIncrementalItemFetch> self = this;
-    Ref<Image> image = row.image;
-    RowViews* rowPtr = &row;
-    const uint64_t binding = row.binding;
-    Ref<Node> root = row.root;
     web->RequestTexture(
         url,
-        [self, image, rowPtr, binding, root, url](TexturePtr texture) {
-            if (!self || !texture) return;
+        [self, url](TexturePtr texture) {
+            if (!self) return;
+            if (!texture) {
+                self->_thumbnails.NoteFailure(url, Time::UnscaledNow());
+                return;
+            }
             self->_thumbnails.NoteSuccess(url);
             NewsThumbnailCache::Shrink(*texture);
             NewsThumbnailCache::Save(*texture, url);
-            // The row may have been recycled for another article meanwhile: then the picture is only kept.
-            if (!root || !image) return;
-            ViewsHolder* holder = nullptr;
-            for (ViewsHolder* h : self->ShownHolders())
-                if (h == rowPtr) holder = h;
-            if (!holder || rowPtr->binding != binding || rowPtr->boundUrl != url) return;
-            image->SetSprite(Sprite::FromTexture(std::move(texture)));
+            // Rows recycled for other articles meanwhile do not take it; the picture is kept for them anyway.
+            SpritePtr sprite;
+            for (ViewsHolder* holder : self->ShownHolders()) {
+                auto* row = static_cast<RowViews*>(holder);
+                if (row->boundUrl != url || !row->image) continue;
+                if (!sprite) sprite = Sprite::FromTexture(texture);
+                row->image->SetSprite(sprite);
+            }
         },
         [self, url](const std::string& error) {
             if (!self) return;

@@ -65,7 +65,7 @@ private:
     std::vector<NewsItemViewsModel> FetchItemModels(int count);
     void OpenArticle(int itemIndex, const SpritePtr& sprite);
     void BindPicture(RowViews& row, const std::string& url);
-    void RequestThumbnail(RowViews& row, const std::string& url);
+    void RequestThumbnail(const std::string& url);
     void ShowFailure(const std::string& why);
 
     // Layout

@@ -1,5 +1,7 @@
 #include "app/news/NewsManager.h"
 
+#include "app/news/Latest.h"
+
 #include "app/news/NewsPanels.h"
 #include "engine/platform/Platform.h"
 
@@ -17,12 +19,14 @@ void NewsManager::SetNewsFullInfo(const NewsItemViewsModel& model, const SpriteP
 
 void NewsManager::GoToNewsInfo() {
     _inPage2 = true;
+    if (auto* page = GetComponentInParent<Latest>()) page->LoadNewsInfo();
     NewsPanels::ToTop(_newsInfoContentParent.get());
     NewsPanels::Switch(_newsInfo.get(), _newsList.get(), PANEL_SECONDS, "easeInBack", IsActiveAndEnabled());
 }
 
 void NewsManager::GoToNewsList() {
     _inPage2 = false;
+    if (auto* page = GetComponentInParent<Latest>()) page->LoadNewsList();
     NewsPanels::Switch(_newsList.get(), _newsInfo.get(), PANEL_SECONDS, "easeInBack", IsActiveAndEnabled());
 }
 

@@ -55,10 +55,14 @@ bool NewsThumbnailCache::Save(const Texture& texture, const std::string& url) {
 }
 
 bool NewsThumbnailCache::MayRequest(const std::string& url, double now) const {
+    if (_inFlight.contains(url)) return false;
     const auto it = _failedAt.find(url);
     return it == _failedAt.end() || now - it->second >= RETRY_SECONDS;
 }
 
-void NewsThumbnailCache::NoteFailure(const std::string& url, double now) { _failedAt[url] = now; }
+void NewsThumbnailCache::NoteFailure(const std::string& url, double now) {
+    _failedAt[url] = now;
+    _inFlight.erase(url);
+}
 
 }  // namespace velto

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Texture.h"
 
@@ -30,12 +31,18 @@ public:
     static bool Save(const Texture& texture, const std::string& url);
 
     // Whether a download of `url` may start at `now` (unscaled seconds): not within RETRY_SECONDS of a failure.
+    // Also not while a download of it is on its way: rows that share a picture wait for the same one.
     bool MayRequest(const std::string& url, double now) const;
+    void NoteRequested(const std::string& url) { _inFlight.insert(url); }
     void NoteFailure(const std::string& url, double now);
-    void NoteSuccess(const std::string& url) { _failedAt.erase(url); }
+    void NoteSuccess(const std::string& url) {
+        _failedAt.erase(url);
+        _inFlight.erase(url);
+    }
 
 private:
     std::unordered_map<std::string, double> _failedAt;
+    std::unordered_set<std::string> _inFlight;
 };
 
 }  // namespace velto

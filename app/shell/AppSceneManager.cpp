@@ -58,6 +58,8 @@ Node* AppSceneManager::Place(const Ref<Node>& templ) {
 // ---- loading screen and scenes -----------------------------------------------------------------------------
 
 void AppSceneManager::DisplayLoadingScreen(Action action, bool destroy) {
+    // A screen waiting for its action to remove it would stay over the app for good once this one takes over.
+    if (_destroyScreenWhenDone && !isDoneLoading && _loadingScreen) Destroy(_loadingScreen.get());
     isLoadingScreenActive = true;
     isDoneLoading = false;
 

@@ -117,7 +117,9 @@ TEST_F(BaselineTest, AFailedReloadKeepsTheRowsAndAGoodOneStartsAtTheFirstGroup) 
     Open(25);
     PressMore();
     ASSERT_EQ(RowTitles().size(), 20u);
-    for (const std::string& failed : {std::string("ERROR: HTTP/1.1 503"), std::string("{\"Baseline\": [{\"tit")}) {
+    // Not a Baseline document either: an object without the list (a backend's error answer).
+    for (const std::string& failed : {std::string("ERROR: HTTP/1.1 503"), std::string("{\"Baseline\": [{\"tit"),
+                                      std::string("{\"Baseline\": null}"), std::string("{\"error\": \"db down\"}")}) {
         Baseline()->OnTextDownloaded(failed);
         EXPECT_EQ(RowTitles().size(), 20u) << failed;
     }

@@ -6,6 +6,7 @@
 #include "app/news/NewsIncrementalItemFetch.h"
 #include "app/news/NewsManager.h"
 #include "app/news/Social.h"
+#include "app/shell/AppSceneManager.h"
 #include "tests/unit/app/league/LiveMainFixture.h"
 
 namespace velto::testing {
@@ -62,6 +63,30 @@ TEST_F(NewsBackTest, BackClosesABaselineArticleBeforeAnythingElse) {
     EXPECT_FALSE(baseline->InPage2());
     EXPECT_FALSE(ExitPrompt()->ActiveSelf());
     EXPECT_TRUE(Page()->Find("NewsPage/BaselinePage")->ActiveInHierarchy());
+}
+
+// Back twice while the Baseline tab's loading screen fills: away from the page and back to it. The tab shows
+// itself again under the first screen; a second screen would leave the first one covering the app for good.
+TEST_F(NewsBackTest, ReturningToTheBaselineWhileItsLoadingScreenFillsLeavesNoScreenBehind) {
+    _pages->GoToPage(2);
+    Run(0.5);
+    _pages->GoToPage(0);
+    Run(0.5);
+    Tap(Page()->Find("NewsPage/Tabs/BaselineTab"));
+    Run(0.3);
+    _pages->Back();
+    Run(0.3);
+    ASSERT_NE(_pages->CurrentPage(), 0);
+    _pages->Back();
+    Run(0.3);
+    ASSERT_EQ(_pages->CurrentPage(), 0);
+    auto* baseline = Page()->Find("NewsPage/BaselinePage/BaseLineManager")->GetComponent<BaseLineManager>();
+    ASSERT_TRUE(RunUntil([&] { return !baseline->NewsObjects().empty(); }, 10));
+    Run(AppSceneManager::Instance()->WaitTime() + 1);
+    size_t screens = 0;
+    for (size_t i = 0; i < FindCanvas()->ChildCount(); ++i)
+        screens += FindCanvas()->Child(i)->Name() == "LoadingScreen";
+    EXPECT_EQ(screens, 0u);
 }
 
 TEST_F(NewsBackTest, TheSocialWebViewGoesWhileTheMenuIsOpenAndComesBackAfter) {

@@ -112,6 +112,23 @@ TEST_F(NewsFeedTest, OnlyADocumentThatParsedWholeReplacesTheStoredCopy) {
     }
 }
 
+// The answer lands after the user moved to another tab: it is kept at once, not only once the tab shows again.
+TEST_F(NewsFeedTest, AGoodAnswerThatLandsWhileTheTabIsHiddenIsKeptAtOnce) {
+    const std::string doc = NumberedNews(30);
+    Http().Script(NEWS_URL, {.body = doc, .hold = true});
+    Load();
+    Show();
+    Tap(_page->Find("NewsPage/Tabs/SocialTab"));
+    Step();
+    Http().Release(NEWS_URL);
+    Step(2);
+    EXPECT_EQ(Util::GetLastNewsData(), doc);
+    Tap(_page->Find("NewsPage/Tabs/NewsTab"));
+    Step(2);
+    EXPECT_EQ(ShownTitles().front(), Row("Story 1"));
+    EXPECT_EQ(RequestsOf(NEWS_URL), 1);
+}
+
 TEST_F(NewsFeedTest, AnEmptyNewsListKeepsTheStoredCopy) {
     const std::string stored = NewsDocument({{.title = "Kept"}});
     Util::SetLastNewsData(stored);
@@ -208,6 +225,42 @@ TEST_F(NewsFeedTest, ARowOpensItsArticleAndShareSendsTitleAndLink) {
     EXPECT_EQ(_page->Find("NewsPage/NewsPage/NewsManager/NewsList")->Transform().LocalScale().x, 1);
 }
 
+// The page's IsInPage2 follows the article of either tab however it opens and closes: the article's own list
+// button, the navigator's Back, a tab switch, the page going.
+TEST_F(NewsFeedTest, ThePageKnowsWhileAnArticleIsOpen) {
+    Http().Script(NEWS_URL, {.body = NumberedNews(3)});
+    Http().Script(BASELINE_ADS_URL, {.body = R"({"Baseline Ads": []})"});
+    Http().Script(BASELINE_URL, {.body = R"({"Baseline": [{"title": "Base 1"}]})"});
+    Load();
+    Show();
+    Step(3);
+    const std::string listButton = "NewsPage/NewsPage/NewsManager/NewsInfo/ArticleBar/ListButton";
+    TapRow(0);
+    EXPECT_TRUE(Page()->IsInPage2());
+    Tap(_page->Find(listButton));
+    EXPECT_FALSE(Page()->IsInPage2());
+    TapRow(1);
+    EXPECT_TRUE(Page()->IsInPage2());
+    Page()->GoToNewsList();
+    EXPECT_FALSE(Page()->IsInPage2());
+    TapRow(1);
+    Hide();
+    EXPECT_FALSE(Page()->IsInPage2());
+    Show();
+    Step(2);
+
+    Tap(_page->Find("NewsPage/Tabs/BaselineTab"));
+    Step(3);
+    ASSERT_FALSE(Baseline()->NewsObjects().empty());
+    Tap(Baseline()->NewsObjects()[0]->GetNode());
+    EXPECT_TRUE(Page()->IsInPage2());
+    Tap(_page->Find("NewsPage/BaselinePage/BaseLineManager/NewsInfo/ArticleBar/ListButton"));
+    EXPECT_FALSE(Page()->IsInPage2());
+    Tap(Baseline()->NewsObjects()[0]->GetNode());
+    Tap(_page->Find("NewsPage/Tabs/NewsTab"));
+    EXPECT_FALSE(Page()->IsInPage2());
+}
+
 TEST_F(NewsFeedTest, ThumbnailsAreDownloadedOncePerInstallationAndKeptShrunk) {
     const std::string thumb = std::string(NEWS_BASE) + "images/news/1.jpg";
     Http().Script(NEWS_URL, {.body = NumberedNews(1)});
@@ -234,6 +287,33 @@ TEST_F(NewsFeedTest, ThumbnailsAreDownloadedOncePerInstallationAndKeptShrunk) {
     const SpritePtr kept = List()->RowPicture(0);
     ASSERT_TRUE(kept && kept->texture);
     EXPECT_EQ(kept->texture->width, 100);
+}
+
+// Articles that share a picture (a section's stock image): one download while it is on its way, and every row
+// bound to it shows it when it lands.
+TEST_F(NewsFeedTest, ASharedThumbnailIsDownloadedOnceForAllItsRows) {
+    const std::string thumb = std::string(NEWS_BASE) + "images/news/stock.jpg";
+    std::vector<Article> articles;
+    for (int i = 1; i <= 6; ++i) articles.push_back({.title = "Story " + std::to_string(i), .image = thumb});
+    Http().Script(NEWS_URL, {.body = NewsDocument(articles)});
+    Http().Script(thumb, {.picture = Picture(100, 50, 60), .hold = true});
+    Load();
+    Show();
+    Step(3);
+    ASSERT_GE(List()->ShownHolders().size(), 3u);
+    ScrollRect* scroll = List()->Scroll();
+    scroll->SetContentPosition({0, 900});  // rows rebound while the picture is still coming
+    Step(2);
+    scroll->SetContentPosition({0, 0});
+    Step(2);
+    EXPECT_EQ(RequestsOf(thumb), 1);
+    Http().Release(thumb);
+    Step(2);
+    for (ViewsHolder* holder : List()->ShownHolders()) {
+        const SpritePtr shown = List()->RowPicture(holder->itemIndex);
+        ASSERT_TRUE(shown && shown->texture) << holder->itemIndex;
+        EXPECT_EQ(shown->texture->width, 40) << holder->itemIndex;
+    }
 }
 
 TEST_F(NewsFeedTest, AThumbnailThatDoesNotDecodeIsAskedForAgainOnlyAfterAPause) {

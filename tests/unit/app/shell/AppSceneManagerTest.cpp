@@ -108,6 +108,23 @@ TEST_F(AppSceneManagerTest, ANewerScreenTakesOverAndTheOlderStopsFilling) {
     EXPECT_EQ(second, 1);
 }
 
+// A screen that waits for its action to remove it, taken over before that: nothing else would ever remove it.
+TEST_F(AppSceneManagerTest, ANewerScreenTakesTheOlderAwayWhenTheOlderWaitsForItsAction) {
+    for (bool newerRemovesItself : {true, false}) {
+        int first = 0;
+        _scenes->DisplayLoadingScreen([&] { ++first; }, false);
+        Ref<Node> older = _scenes->LoadingScreen();
+        Run(1);
+        _scenes->DisplayLoadingScreen([] {}, newerRemovesItself);
+        Ref<Node> newer = _scenes->LoadingScreen();
+        Run(1.0 / 60);
+        EXPECT_FALSE(older) << newerRemovesItself;
+        Run(3);
+        EXPECT_FALSE(newer) << newerRemovesItself;
+        EXPECT_EQ(first, 0);
+    }
+}
+
 TEST_F(AppSceneManagerTest, LoadSceneWaitsThenReplacesTheSceneAndTheServiceStays) {
     _scenes->LoadScene("Other");
     Run(1.9);
