@@ -7,9 +7,10 @@ namespace velto {
 
 namespace {
 
+// The menu and the quit question draw in the app; a native web view would cover them.
 bool SocialMenuOpen() {
     const PageManager* pages = PageManager::Instance();
-    return pages && pages->IsMenuOpen();
+    return pages && (pages->IsMenuOpen() || pages->IsExitPromptShown());
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ public:
 
     // ---- Menu
     bool IsMenuOpen() const { return _isMenuOpen; }
+    // The quit question is up (a native web view would draw over it).
+    bool IsExitPromptShown() const { return _exitAppPrompt && _exitAppPrompt->ActiveInHierarchy(); }
     bool CanTapMenu() const { return _canTapMenu; }
     void OnTapMenu(bool shouldReDisplay);
     void OnTweenComplete();

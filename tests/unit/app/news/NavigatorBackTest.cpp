@@ -106,5 +106,21 @@ TEST_F(NewsBackTest, TheSocialWebViewGoesWhileTheMenuIsOpenAndComesBackAfter) {
     EXPECT_EQ(social->CurrentUrlInUse(), twitter);
 }
 
+TEST_F(NewsBackTest, TheSocialWebViewGoesWhileTheQuitQuestionIsUpAndComesBackOnStay) {
+    Tap(Page()->Find("NewsPage/Tabs/SocialTab"));
+    Run(0.2);
+    auto* social = Page()->Find("NewsPage/SocialPage")->GetComponent<Social>();
+    ASSERT_NE(social->CurrentWebView(), nullptr);
+    const std::string facebook = social->CurrentUrlInUse();
+    _pages->Back();
+    Run(0.2);
+    ASSERT_TRUE(ExitPrompt()->ActiveSelf());
+    EXPECT_EQ(social->CurrentWebView(), nullptr);  // a native view would hide the question
+    ExitPrompt()->SetActive(false);                // STAY
+    Run(0.2);
+    ASSERT_NE(social->CurrentWebView(), nullptr);
+    EXPECT_EQ(social->CurrentUrlInUse(), facebook);
+}
+
 }  // namespace
 }  // namespace velto::testing
