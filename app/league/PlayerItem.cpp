@@ -131,6 +131,13 @@ void PlayerItem::ReleasePhoto() {
     ShowPhoto(_playerDefaultSprite);
 }
 
+void PlayerItem::ReleasePictures() {
+    ++_generation;  // a logo still on its way no longer lands here
+    _logoRequest.Cancel();
+    ReleasePhoto();
+    ShowTeamLogo(_teamLogoDefaultSprite);
+}
+
 void PlayerItem::SetTeamLogo(TexturePtr texture) {
     if (!texture) return;
     ShowTeamLogo(Sprite::FromTexture(std::move(texture)));

@@ -29,6 +29,8 @@ public:
     // Shows the record; photo and logo requests of an earlier record no longer land on this row.
     void SetInfo(const PlayerItemInfo& playerItemInfo);
     void SetTeamLogo(TexturePtr texture);
+    // The row leaves its list: photo and logo downloads end and the default pictures show.
+    void ReleasePictures();
     // Downloads the record's own logo address ("t1"), as the leader lists do.
     void GetTeamLogo();
     // Rank 1, 2 or 3.

@@ -95,7 +95,14 @@ void PlayersListView::UpdateViewsHolder(ViewsHolder& holder) {
     }
     const auto record = static_cast<size_t>(entry.record);
     if (_rowNames) node->SetName((*_rowNames)[record]);
-    if (h.item && _records) h.item->SetInfo((*_records)[record]);
+    if (!h.item || !_records) return;
+    h.item->SetInfo((*_records)[record]);
+    if (_recordLogos) h.item->GetTeamLogo();
+}
+
+void PlayersListView::OnBeforeRecycle(ViewsHolder& holder) {
+    // A recycled row's photo and logo downloads end now rather than when it is bound again.
+    if (auto& h = static_cast<PlayerRowHolder&>(holder); h.item) h.item->ReleasePictures();
 }
 
 std::vector<PlayerItem*> PlayersListView::ShownRows() const {

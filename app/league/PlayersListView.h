@@ -26,6 +26,8 @@ public:
     // record, may be null) names the row objects.
     void SetSource(const std::vector<PlayerItemInfo>* records, const std::vector<std::string>* rowNames,
                    const std::vector<std::string>* letters);
+    // Rows also load the team logo their record names ("t1"), as the leader lists do.
+    void SetRecordLogos(bool on) { _recordLogos = on; }
     // Lists these entries from the top.
     void Show(std::vector<Entry> entries);
     // No entries and no views.
@@ -41,6 +43,7 @@ protected:
     void UpdateViewsHolder(ViewsHolder& holder) override;
     void CollectItemsSizes(ItemCountChangeMode mode, int count, int index, ItemsDescriptor& sizes) override;
     int GetItemViewType(int itemIndex) const override;
+    void OnBeforeRecycle(ViewsHolder& holder) override;
 
 private:
     static float TemplateHeight(const Node* node);
@@ -51,6 +54,7 @@ private:
     const std::vector<std::string>* _rowNames = nullptr;
     const std::vector<std::string>* _letters = nullptr;
     std::vector<Entry> _entries;
+    bool _recordLogos = false;
 
     VELTO_COMPONENT(PlayersListView, RecyclingListView);
 };

@@ -8,12 +8,13 @@
 #include "app/league/StatLeadersButton.h"
 #include "app/league/TransactionItem.h"
 #include "app/league/Transactions.h"
+#include "app/league/TransactionsListView.h"
 
 namespace velto {
 
 void SeasonPageTypes::Register() {
     for (const TypeInfo* type : {&Schedule::StaticType(), &ScheduleItem::StaticType(), &ScheduleMatchItem::StaticType(),
-                                 &Transactions::StaticType(), &TransactionItem::StaticType(),
+                                 &Transactions::StaticType(), &TransactionItem::StaticType(), &TransactionsListView::StaticType(),
                                  &PlayerInfoPage::StaticType(), &StatLeaders::StaticType(),
                                  &StatLeadersButton::StaticType()})
         TypeRegistry::Add(*type);

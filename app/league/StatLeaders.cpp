@@ -92,9 +92,15 @@ void StatLeaders::OnDisable() {
 }
 
 void StatLeaders::ReleaseAllPlayers() {
-    for (const Ref<PlayerItem>& row : _rows)
-        if (row) Destroy(row->GetNode());
-    _rows.clear();
+    if (PlayersListView* view = ListView()) view->Clear();
+    _leaders.clear();
+}
+
+PlayersListView* StatLeaders::ListView() const { return _list ? _list->GetComponent<PlayersListView>() : nullptr; }
+
+std::vector<PlayerItem*> StatLeaders::Rows() const {
+    const PlayersListView* view = ListView();
+    return view ? view->ShownRows() : std::vector<PlayerItem*>{};
 }
 
 void StatLeaders::GetAllStatLeadersByParent(Node* parent) {
@@ -207,26 +213,26 @@ void StatLeaders::ApplyReply(const std::string& text) {
         if (_noDataPanel) _noDataPanel->SetActive(true);
         return;
     }
-    if (!_parent || !_playerItemTemplate) {
-        Log::Warning("StatLeaders: the layout has no list container or row template");
+    PlayersListView* view = ListView();
+    if (!view || !_playerItemTemplate) {
+        Log::Warning("StatLeaders: the layout has no list view or row template");
         return;
     }
-    _rows.reserve(static_cast<size_t>(leaders.Count()));
+    _leaders.reserve(static_cast<size_t>(leaders.Count()));
     for (int i = 0; i < leaders.Count(); ++i) {
         const JsonNode entry = leaders[i];
         PlayerItemInfo info = PlayerItemInfo::FromJson(entry);
         info._playerRank = i + 1;
         info._statToUse = StatText(entry, _currentStatType, _period);
-        Node* node = Instantiate(_playerItemTemplate.get(), _parent.get());
-        node->SetActive(true);
-        if (auto* row = node->GetComponent<PlayerItem>()) {
-            row->SetInfo(info);
-            row->GetTeamLogo();
-            _rows.emplace_back(row);
-        }
+        _leaders.push_back(std::move(info));
     }
+    std::vector<PlayersListView::Entry> entries(_leaders.size());
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].record = static_cast<int>(i);
+    view->SetTemplates(nullptr, _playerItemTemplate.get(), 0);
+    view->SetSource(&_leaders, nullptr, nullptr);
+    view->SetRecordLogos(true);
+    view->Show(std::move(entries));
     if (_noDataPanel) _noDataPanel->SetActive(false);
-    if (auto* fitter = _parent->GetComponent<SizeFitter>()) fitter->Refresh();
 }
 
 // ---- strip arrows

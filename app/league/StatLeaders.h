@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/league/PlayerItem.h"
+#include "app/league/PlayersListView.h"
 #include "app/league/StatLeadersButton.h"
 #include "app/league/StatLeadersTab.h"
 #include "app/shell/Page.h"
@@ -42,7 +43,10 @@ public:
 
     StatType CurrentStatType() const { return _currentStatType; }
     Period CurrentPeriod() const { return _period; }
-    const std::vector<Ref<PlayerItem>>& Rows() const { return _rows; }
+    // The rows that have views now (on and near the screen), in rank order; Leaders() holds every one.
+    std::vector<PlayerItem*> Rows() const;
+    const std::vector<PlayerItemInfo>& Leaders() const { return _leaders; }
+    PlayersListView* ListView() const;
     const std::vector<Ref<StatLeadersTab>>& Tabs() const { return _statLeaderTabs; }
 
     // A tab's statistic: the member whose name is the tab's object name; NONE for any other name.
@@ -83,20 +87,20 @@ private:
     Ref<Node> _tabsParent;
     std::vector<Ref<StatLeadersTab>> _statLeaderTabs;
     Ref<Image> _leftArrow, _rightArrow;
-    Ref<Node> _parent;
+    Ref<Node> _list;  // layout: the scroll view with the PlayersListView
     Ref<Node> _playerItemTemplate;
     Ref<Node> _noDataPanel;
     Ref<FailureLine> _failureLine;  // in place of the list
     Ref<Text> _currentLeagueCup;
     bool _isActive = false;
 
-    std::vector<Ref<PlayerItem>> _rows;
+    std::vector<PlayerItemInfo> _leaders;
     unsigned _request = 0;  // the fetch whose reply counts
 
     VELTO_COMPONENT(StatLeaders, Page,
                     FIELDS(_url, _dailyURL, _weeklyURL, _dailyButton, _weeklyButton, _seasonButton,
                            _dailyWeeklyButtonsParent, _rookiesButtonsParent, _seasonButtonsParent, _buttonsScrollView,
-                           _tabsParent, _leftArrow, _rightArrow, _parent, _playerItemTemplate, _noDataPanel,
+                           _tabsParent, _leftArrow, _rightArrow, _list, _playerItemTemplate, _noDataPanel,
                            _failureLine, _currentLeagueCup),
                     METHODS(GoToDaily, GoToWeekly, GoToSeason, GoToStatPage, GetCurrentStatLeaders, OnDailyWeeklyLoaded,
                             OnTextDownloaded, ReleaseAllPlayers));

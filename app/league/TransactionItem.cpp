@@ -1,33 +1,69 @@
 #include "app/league/TransactionItem.h"
 
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace velto {
 
 void TransactionItem::SetInfo(const TransactionItemInfo& info) {
+    Release();
     _info = info;
     if (_date) _date->SetText(info._date);
     if (_description) _description->SetText(info._description);
-    StopRoutines();
+    // A recycled row may have switched its description's scrolling off for a shorter text.
+    _descriptionScrolls = true;
+    if (_descriptionScrollView)
+        if (auto* scroll = _descriptionScrollView->GetComponent<ScrollRect>()) {
+            scroll->SetEnabled(true);
+            scroll->SetVerticalNormalizedPosition(1);
+        }
     StartRoutine(_SetScrollRectState(), "_SetScrollRectState");
     if (info._teamLogo == TransactionItemInfo::DEFAULT_LOGO || info._teamLogo.empty()) {
         // A team named without a logo address gets the league's logo as well: there is nothing to fetch.
-        if (_teamLogo && _defaultLogo) _teamLogo->SetSprite(_defaultLogo);
+        if (_defaultLogo) ShowLogo(_defaultLogo);
         return;
     }
-    StartRoutine(_GetTeamLogo(info._teamLogo), "_GetTeamLogo");
+    RequestTeamLogo(info._teamLogo);
 }
 
-Routine TransactionItem::_GetTeamLogo(std::string url) {
-    // Owned by the row: a logo that arrives after the row was released is dropped with it.
-    const PictureResponse picture = co_await Platform::Http().GetPicture(url);
-    if (picture.Ok() && picture.texture) SetTeamLogo(picture.texture);
+void TransactionItem::Release() {
+    if (!_templateLooked) {
+        _templateLooked = true;
+        if (_teamLogo) _templateLogo = _teamLogo->GetSprite();
+    }
+    ++_generation;
+    _logoRequest.Cancel();
+    _logoPending = false;
+    StopRoutines();
+    _teamSpriteLogo.reset();
+    if (_teamLogo) _teamLogo->SetSprite(_templateLogo);
+}
+
+void TransactionItem::RequestTeamLogo(const std::string& url) {
+    Ref<TransactionItem> self = this;
+    const uint64_t generation = _generation;
+    auto done = [self, generation](PictureResponse picture) {
+        // A logo for a row that was destroyed, released or rebound meanwhile is dropped.
+        if (!self || self->_generation != generation) return;
+        self->_logoPending = false;
+        if (picture.Ok() && picture.texture) self->SetTeamLogo(std::move(picture.texture));
+    };
+    _logoPending = true;
+    // Through the shared picture cache when there is one: a row scrolled back shows a kept logo at once.
+    if (auto* pictures = Platform::Find<PictureCache>())
+        pictures->Get(url, std::move(done), _logoRequest.Token());
+    else
+        Platform::Http().GetPicture(url, std::move(done), _logoRequest.Token());
 }
 
 void TransactionItem::SetTeamLogo(TexturePtr texture) {
     if (!texture) return;
-    _teamSpriteLogo = Sprite::FromTexture(std::move(texture));
+    ShowLogo(Sprite::FromTexture(std::move(texture)));
+}
+
+void TransactionItem::ShowLogo(SpritePtr sprite) {
+    _teamSpriteLogo = std::move(sprite);
     if (_teamLogo) _teamLogo->SetSprite(_teamSpriteLogo);
 }
 

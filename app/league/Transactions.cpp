@@ -55,28 +55,34 @@ void Transactions::ParseResponse(const std::string& response) {
         return;
     }
     if (_failureLine) _failureLine->Hide();
-    const std::vector<TransactionItemInfo> infos = TransactionItemInfo::ListFromDocument(document);
+    std::vector<TransactionItemInfo> infos = TransactionItemInfo::ListFromDocument(document);
     if (infos.empty()) return;
-    if (!_gObjectParent || !_transactionItemTemplate) {
-        Log::Warning("Transactions: the layout has no list container or row template");
+    TransactionsListView* view = ListView();
+    if (!view || !_transactionItemTemplate) {
+        Log::Warning("Transactions: the layout has no list view or row template");
         return;
     }
-    ReleaseAllTransactions();
-    _items.reserve(infos.size());
-    for (const TransactionItemInfo& info : infos) {
-        Node* node = Instantiate(_transactionItemTemplate.get(), _gObjectParent.get());
-        node->SetActive(true);
-        if (auto* item = node->GetComponent<TransactionItem>()) {
-            item->SetInfo(info);
-            _items.emplace_back(item);
-        }
-    }
+    view->SetTemplate(_transactionItemTemplate.get());
+    view->Show(std::move(infos));
 }
 
 void Transactions::ReleaseAllTransactions() {
-    for (const Ref<TransactionItem>& item : _items)
-        if (item) Destroy(item->GetNode());
-    _items.clear();
+    if (TransactionsListView* view = ListView()) view->Clear();
+}
+
+TransactionsListView* Transactions::ListView() const {
+    return _list ? _list->GetComponent<TransactionsListView>() : nullptr;
+}
+
+const std::vector<TransactionItemInfo>& Transactions::Records() const {
+    static const std::vector<TransactionItemInfo> none;
+    const TransactionsListView* view = ListView();
+    return view ? view->Records() : none;
+}
+
+std::vector<TransactionItem*> Transactions::Items() const {
+    const TransactionsListView* view = ListView();
+    return view ? view->ShownRows() : std::vector<TransactionItem*>{};
 }
 
 }  // namespace velto

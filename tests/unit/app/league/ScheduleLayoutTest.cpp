@@ -130,7 +130,8 @@ TEST_F(SeasonLayoutTest, TransactionsListTheLeaguesMoves) {
     auto* transactions = PageAt<Transactions>(TRANSACTIONS_PAGE);
     ASSERT_NE(transactions, nullptr);
     ASSERT_TRUE(RunUntil([&] { return !transactions->Items().empty(); }, 10));
-    EXPECT_EQ(transactions->Items().size(), 40u);
+    EXPECT_EQ(transactions->Records().size(), 40u);
+    EXPECT_LT(transactions->Items().size(), 12u);  // only the rows on and near the screen have views
     Run(2);
     Shot("transactions");
 }

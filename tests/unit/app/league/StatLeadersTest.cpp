@@ -1,6 +1,8 @@
 // The stat leaders page against scripted documents: values per statistic and period, ranks and colours,
 // periods and tabs, the strip arrows, failures and their line, and replies for a tab no longer chosen.
 
+#include <algorithm>
+
 #include "ScheduleFixture.h"
 #include "app/league/PlayerItem.h"
 #include "app/league/StatLeaders.h"
@@ -71,7 +73,7 @@ protected:
             "manualTeamLogoURL": "${BackendBaseUrl}images/logo/", "playerName": "@./PlayerName:Text",
             "playerPositionAndNumber": "@./PlayerPositionAndNumber:Text", "stat": "@./Stat:Text",
             "rankText": "@./RankText:Text", "rankBG": "@./RankBG:Image", "playerImage": "@./PlayerImage:Image",
-            "teamLogo": "@./TeamLogo:Image"}],
+            "teamLogo": "@./TeamLogo:Image"}, {"type": "LayoutElement", "preferredHeight": 70}],
           "children": [{"name": "RankBG", "components": [{"type": "Image"}]},
             {"name": "RankText", "components": [{"type": "Text"}]},
             {"name": "PlayerImage", "components": [{"type": "Image"}]},
@@ -100,7 +102,7 @@ protected:
              "dailyWeeklyButtonsParent": "@./ButtonsScrollView/DailyWeeklyButtonsParent",
              "rookiesButtonsParent": "@./ButtonsScrollView/RookiesButtonsParent",
              "seasonButtonsParent": "@./ButtonsScrollView/SeasonButtonsParent", "buttonsScrollView": "@./ButtonsScrollView",
-             "leftArrow": "@./LeftArrow:Image", "rightArrow": "@./RightArrow:Image", "parent": "@./List/Parent",
+             "leftArrow": "@./LeftArrow:Image", "rightArrow": "@./RightArrow:Image", "list": "@./List",
              "playerItemTemplate": "prefab:league/StatLeaderItem", "noDataPanel": "@./NoDataPanel",
              "currentLeagueCup": "@./CurrentLeagueCup:Text", "failureLine": "@./List/FailureLine:FailureLine"}],
           "children": [
@@ -114,7 +116,10 @@ protected:
                          Strip("SeasonButtonsParent", {"FGP", "PPG"}) + R"(]},
             {"name": "LeftArrow", "components": [{"type": "Image", "color": "#FFFFFF80"}]},
             {"name": "RightArrow", "components": [{"type": "Image", "color": "#FFFFFF80"}]},
-            {"name": "List", "children": [{"name": "Parent", "components": [{"type": "VerticalLayoutGroup"}]},
+            {"name": "List", "rect": {"stretch": true}, "components": [
+               {"type": "ScrollRect", "content": "@./Parent", "horizontal": false, "vertical": true},
+               {"type": "PlayersListView", "margin": 400}],
+             "children": [{"name": "Parent", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]}},
               )" + FailureLineObject("FailureLine", "@Canvas/StatLeaders:StatLeaders", "GetCurrentStatLeaders") + R"(]},
             {"name": "NoDataPanel", "active": false}, {"name": "CurrentLeagueCup", "components": [{"type": "Text"}]}]})");
         ASSERT_NE(_node, nullptr);
@@ -155,6 +160,41 @@ TEST_F(StatLeadersPageTest, ShowingStartsOnTheFirstDailyTabAndRanksTheRowsInOrde
     }
     EXPECT_FALSE(Shown("NoDataPanel"));
     EXPECT_GE(RequestsOf("http://backend.test/images/logo/MNL.png"), 1);  // rows load their "t1" logo
+}
+
+// A list longer than the screen: only the rows near it exist, each with its own rank and logo; scrolling
+// rebinds them further down and lets the logos of the rows that left go.
+TEST_F(StatLeadersPageTest, ALongListKeepsOnlyTheRowsNearTheScreen) {
+    std::string document = Leaders(60, "sPoints", "31");
+    for (int i = 0; i < 60; ++i) {  // each row its own logo address
+        const std::string from = R"("Player)" + std::to_string(i) + R"(", "teamCode": "MNL", "jersey_number": "4",
+                  "position": "F", "t1": "http://backend.test/images/logo/MNL.png")";
+        const size_t at = document.find(from);
+        ASSERT_NE(at, std::string::npos);
+        document.replace(at, from.size(), R"("Player)" + std::to_string(i) + R"(", "teamCode": "", "jersey_number": "4",
+                  "position": "F", "t1": "http://backend.test/logo/)" + std::to_string(i) + R"(.png")");
+    }
+    Http().Script(DAILY + "PTS", {.body = document});
+    Http().HoldUnscripted(true);
+    Open();
+    Show();
+    const std::string logo0 = "http://backend.test/logo/0.png", logo59 = "http://backend.test/logo/59.png";
+    ASSERT_EQ(_page->Leaders().size(), 60u);
+    const std::vector<PlayerItem*> rows = _page->Rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LT(rows.size(), 40u);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(TextOf(rows[i]->GetNode(), "RankText"), std::to_string(i + 1));
+    EXPECT_EQ(RequestsOf(logo0), 1);
+    EXPECT_EQ(RequestsOf(logo59), 0);
+
+    _page->ListView()->ScrollTo(59);
+    Run(0.2);
+    ASSERT_FALSE(_page->Rows().empty());
+    EXPECT_EQ(TextOf(_page->Rows().back()->GetNode(), "RankText"), "60");
+    EXPECT_EQ(_page->Rows().back()->PlayerInfo()._familyName, "Player59");
+    EXPECT_EQ(RequestsOf(logo59), 1);
+    const auto& cancelled = Http().CancelledRequests();
+    EXPECT_NE(std::find(cancelled.begin(), cancelled.end(), logo0), cancelled.end());
 }
 
 TEST_F(StatLeadersPageTest, PeriodsSwitchStripAndAddressAndShowingAgainStartsDaily) {

@@ -1,5 +1,7 @@
 // The transactions page against scripted documents: rows and logos, failures and their line, the inner scroll
-// rule and the rows' lifetime.
+// rule, the rows' lifetime, and a long list where only the rows near the screen exist and ask for logos.
+
+#include <algorithm>
 
 #include "ScheduleFixture.h"
 #include "app/league/TransactionItem.h"
@@ -31,10 +33,12 @@ protected:
     void Open() {
         _node = LoadPage(R"({"name": "Transactions", "active": false, "rect": {"stretch": true}, "components": [
             {"type": "Transactions", "url": "${BackendBaseUrl}scripts/post_transactions.php",
-             "gObjectParent": "@./GObjectParent", "transactionItemTemplate": "prefab:league/TransactionItem",
+             "list": "@./List", "transactionItemTemplate": "prefab:league/TransactionItem",
              "failureLine": "@./FailureLine:FailureLine"}],
-          "children": [{"name": "GObjectParent", "rect": {"stretch": true}, "components": [{"type": "VerticalLayoutGroup",
-             "childControlHeight": true, "childControlWidth": true, "childForceExpandHeight": false}]},
+          "children": [{"name": "List", "rect": {"stretch": true}, "components": [
+              {"type": "ScrollRect", "content": "@./GObjectParent", "horizontal": false, "vertical": true},
+              {"type": "TransactionsListView", "spacing": 10, "margin": 100}],
+            "children": [{"name": "GObjectParent", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]}}]},
             )" + FailureLineObject("FailureLine", "@Canvas/Transactions:Transactions", "LoadTransactions") + "]}");
         ASSERT_NE(_node, nullptr);
         _page = _node->GetComponent<Transactions>();
@@ -96,7 +100,7 @@ TEST_F(TransactionsPageTest, FailuresShowTheLineAndATapFetchesTheListAgain) {
         Open();
         Show();
         EXPECT_TRUE(_page->Items().empty());
-        EXPECT_EQ(_node->Find("GObjectParent")->ChildCount(), 0u);
+        EXPECT_EQ(_node->Find("List/GObjectParent")->ChildCount(), 0u);
         ASSERT_TRUE(Line()->IsShown());
         EXPECT_EQ(Line()->Message(), "Couldn't load the transactions. Tap to try again.");
 
@@ -150,11 +154,72 @@ TEST_F(TransactionsPageTest, HidingReleasesTheRowsAndDropsAReplyStillOnItsWay) {
     Run(0.2);
     _node->SetActive(false);
     Run(1.5);
-    EXPECT_EQ(_node->Find("GObjectParent")->ChildCount(), 0u);
+    EXPECT_EQ(_node->Find("List/GObjectParent")->ChildCount(), 0u);
     _node->SetActive(true);  // each showing fetches once
     Run(1.5);
     EXPECT_EQ(_page->Items().size(), 1u);
     EXPECT_EQ(RequestsOf(URL), 3);
+}
+
+// 200 moves: even ones name a team (a logo to fetch), odd ones are league-wide; the last one is long.
+TEST_F(TransactionsPageTest, ALongListKeepsOnlyTheRowsNearTheScreenAndRebindsThemCleanly) {
+    auto logoOf = [](int i) { return "http://backend.test/logo/" + std::to_string(i) + ".png"; };
+    std::string words;
+    for (int i = 0; i < 80; ++i) words += "transaction ";
+    std::string document = R"({"Transactions": [)";
+    for (int i = 0; i < 200; ++i)
+        document += (i ? "," : "") + std::string(R"({"date_posted": "May 1", "content": ")") +
+                    (i == 199 ? words : "Move " + std::to_string(i)) + R"(", "teamId": )" + (i % 2 ? "0" : "3") +
+                    R"(, "logo": ")" + logoOf(i) + "\"}";
+    Http().Script(URL, {.body = document + "]}"});
+    Http().Script(logoOf(0), {.picture = Pixel(90)});
+    Http().HoldUnscripted(true);  // every other logo stays on its way
+    Open();
+    Show();
+
+    auto rowOf = [&](const std::string& description) -> TransactionItem* {
+        for (TransactionItem* item : _page->Items())
+            if (item->Info()._description == description) return item;
+        return nullptr;
+    };
+    ASSERT_EQ(_page->Records().size(), 200u);
+    const size_t alive = _node->Find("List/GObjectParent")->ChildCount();
+    EXPECT_GT(alive, 5u);
+    EXPECT_LT(alive, 20u);
+    ASSERT_NE(rowOf("Move 0"), nullptr);
+    EXPECT_EQ(rowOf("Move 0")->Info()._description, _page->Records()[0]._description);
+    EXPECT_EQ(PictureOf(rowOf("Move 0")->GetNode(), "TeamLogo")->pixels[0], 90);
+    EXPECT_EQ(RequestsOf(logoOf(2)), 1);    // on screen: asked for once
+    EXPECT_EQ(RequestsOf(logoOf(150)), 0);  // far below: not yet
+    const std::vector<TransactionItem*> first = _page->Items();
+    for (size_t k = 1; k < first.size(); ++k)  // list order
+        EXPECT_EQ(first[k]->Info()._description, "Move " + std::to_string(k));
+
+    _page->ListView()->ScrollTo(199);
+    Run(0.3);
+    EXPECT_EQ(_node->Find("List/GObjectParent")->ChildCount(), alive);  // the same rows, rebound
+    EXPECT_EQ(rowOf("Move 0"), nullptr);
+    ASSERT_NE(rowOf(words), nullptr);
+    EXPECT_EQ(RequestsOf(logoOf(198)), 1);
+    EXPECT_EQ(RequestsOf(logoOf(100)), 0);  // scrolled past in one step: never bound
+    const auto& cancelled = Http().CancelledRequests();
+    EXPECT_NE(std::find(cancelled.begin(), cancelled.end(), logoOf(2)), cancelled.end());  // recycled: let go
+    for (TransactionItem* item : _page->Items()) {
+        SCOPED_TRACE(item->Info()._description);
+        const Texture* logo = PictureOf(item->GetNode(), "TeamLogo");
+        // No row keeps the logo of the record it showed before: league-wide rows show the league's, waiting
+        // rows the template's.
+        EXPECT_EQ(logo, _loader->Picture(item->Info()._teamLogo == "default" ? "builtin:circle" : "builtin:checker").get());
+    }
+    // The long text on a row that held a short one keeps its own scrolling.
+    EXPECT_TRUE(rowOf(words)->DescriptionScrolls());
+    EXPECT_TRUE(rowOf(words)->GetNode()->Find("DescriptionScrollView")->GetComponent<ScrollRect>()->Enabled());
+
+    _page->ListView()->ScrollTo(0);
+    Run(0.3);
+    ASSERT_NE(rowOf("Move 0"), nullptr);
+    EXPECT_EQ(PictureOf(rowOf("Move 0")->GetNode(), "TeamLogo")->pixels[0], 90);
+    EXPECT_FALSE(rowOf("Move 0")->DescriptionScrolls());
 }
 
 }  // namespace
