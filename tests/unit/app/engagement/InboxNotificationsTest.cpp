@@ -43,9 +43,8 @@ protected:
 
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        Node* list = _page->GetNode()->Find("List/GObjectParent");
-        for (size_t i = 0; i < list->ChildCount(); ++i) {
-            Node* row = list->Child(i);
+        for (NotificationsItem* item : _page->ListView()->ShownRows()) {
+            Node* row = item->GetNode();
             rows.push_back(row->Find("Title")->GetComponent<Text>()->GetText() + " / " +
                            row->Find("Content")->GetComponent<Text>()->GetText() + " / " +
                            row->Find("Date")->GetComponent<Text>()->GetText());
