@@ -88,6 +88,12 @@ protected:
         return text + "]}";
     }
 
+    // Frames until the answer is read (slices of time per frame: how many frames depends on the machine).
+    void StepUntilRead() {
+        for (int frame = 0; frame < 20000 && _page->IsApplying(); ++frame) _engine->Step(1.0 / 60);
+        Step(2.0 / 60);
+    }
+
     Notifications* _page = nullptr;
 };
 
@@ -193,7 +199,7 @@ TEST_F(InboxNotificationsTest, FiveThousandAnnouncementsShowAtOnceOnAFewRowsAndS
     EXPECT_TRUE(_page->IsApplying()) << "the rest is read over the next frames";
     EXPECT_EQ(Rows().front(), "Notice 1 / Body xxx" + std::string(57, 'x') + " / Date: May 2, 2026");
 
-    Step(3);
+    StepUntilRead();
     EXPECT_FALSE(_page->IsApplying());
     ASSERT_EQ(_page->ListView()->ItemsCount(), 5000);
     _page->ListView()->ScrollTo(4999);
@@ -211,7 +217,7 @@ TEST_F(InboxNotificationsTest, FiveThousandAnnouncementsShowAtOnceOnAFewRowsAndS
 TEST_F(InboxNotificationsTest, AnAnswerBrokenFarDownListsNothingAndShowsTheFailureLine) {
     TestPlatform::Http().Script(kUrl, {.body = Document(3000, 2500)});
     Show();
-    Step(3);
+    StepUntilRead();
     EXPECT_FALSE(_page->IsApplying());
     EXPECT_THAT(Rows(), IsEmpty());
     EXPECT_EQ(_page->ListView()->ItemsCount(), 0);
