@@ -1,9 +1,15 @@
 #include "app/engagement/Notifications.h"
 
+#include <chrono>
+#include <cmath>
+#include <string_view>
+
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/JsonArraySplitter.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "engine/platform/Json.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace velto {
 
@@ -22,8 +28,10 @@ void Notifications::OnEnable() {
 }
 
 void Notifications::OnDisable() {
+    StopRoutines("_LoadNotifications");
     ReleaseAllNotifications();
-    _isLoading = false;  // the page's request ended with it
+    _isLoading = false;
+    _isApplying = false;  // the page's request ended with it
     if (_failureLine) _failureLine->Hide();
 }
 
@@ -41,42 +49,156 @@ void Notifications::LoadNotifications() {
 
 Routine Notifications::_LoadNotifications(std::string url) {
     // Owned by the page: hiding it ends the request, so a late answer never fills the hidden list.
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
+    std::string text = co_await VeltoWebRequest::Instance()->Request(url);
+    co_await _ApplyNotifications(std::move(text));
     _isLoading = false;
-    ParseResponse(text);
 }
 
 void Notifications::ParseResponse(const std::string& response) {
-    const JsonNode document = Json::Parse(response);
-    if (!document) {
-        Log::Info(VeltoWebRequest::IsFailure(response) ? "Notifications: the request failed"
-                                                       : "Notifications: the answer is not a notifications document");
-        if (_failureLine) _failureLine->Show(FAILURE_TEXT);
-        return;
+    if (!IsActiveAndEnabled()) return;  // a hidden page keeps nothing for its next visit
+    StopRoutines("_LoadNotifications");
+    _isLoading = false;
+    _isApplying = false;
+    StartRoutine(_ApplyNotifications(response), "_LoadNotifications");
+}
+
+NotificationsListView* Notifications::ListView() const {
+    return _gObjectParent ? _gObjectParent->GetComponent<NotificationsListView>() : nullptr;
+}
+
+NotificationsItem* Notifications::RowTemplate() const {
+    return _notificationItemTemplate ? _notificationItemTemplate->GetComponent<NotificationsItem>() : nullptr;
+}
+
+float Notifications::RowWidth() const {
+    NotificationsListView* view = ListView();
+    ScrollRect* scroll = view ? view->Scroll() : nullptr;
+    Node* content = scroll ? scroll->Content() : nullptr;
+    return content ? content->Transform().GetRect().width : 0;
+}
+
+void Notifications::ShowFailure(const std::string& text) {
+    Log::Info(VeltoWebRequest::IsFailure(text) ? "Notifications: the request failed: " + FailureLine::Reason(text)
+                                               : "Notifications: the answer is not a notifications document");
+    ReleaseAllNotifications();
+    if (_failureLine) _failureLine->Show(FAILURE_TEXT);
+}
+
+// Goes on at once while the frame's slice of time lasts, else waits for the next frame and starts a new slice.
+// (Outside the anonymous namespace: a routine's frame holds it.)
+struct NotificationsSliceYield {
+    using Clock = std::chrono::steady_clock;
+    // Well inside a frame, with room for the frame's own layout and drawing.
+    static constexpr auto SLICE = std::chrono::milliseconds(5);
+    Clock::time_point& sliceStart;
+    bool waited = false;
+    bool Ready() const { return Clock::now() - sliceStart <= SLICE; }
+    void Suspend(RoutineWait wait) {
+        waited = true;
+        wait.NextFrame();
+    }
+    void Resume() const {
+        if (waited) sliceStart = Clock::now();
+    }
+};
+
+Routine Notifications::_ApplyNotifications(std::string text) {
+    constexpr size_t kScanBytes = 16 << 10;
+    _isApplying = true;
+    auto sliceStart = NotificationsSliceYield::Clock::now();
+
+    // The elements are read one at a time, so no tree of a large document is built and no frame runs long.
+    JsonArraySplitter splitter(text, "Notifications");
+    if (!splitter.IsObject()) {
+        _isApplying = false;
+        // A failure text or no document fails; a document of another shape holds no announcements.
+        if (!Json::Parse(text)) {
+            ShowFailure(text);
+        } else {
+            ReleaseAllNotifications();
+            if (_failureLine) _failureLine->Hide();
+        }
+        co_return;
     }
     if (_failureLine) _failureLine->Hide();
     ReleaseAllNotifications();
-    const std::vector<NotificationsItemInfo> infos = NotificationsItemInfo::ListFromDocument(document);
-    if (infos.empty()) return;
-    if (!_gObjectParent || !_notificationItemTemplate) {
-        Log::Warning("Notifications: the layout has no list container or row template");
-        return;
+    NotificationsListView* view = ListView();
+    NotificationsItem* row = RowTemplate();
+    if (!view || !row) {
+        _isApplying = false;
+        Log::Warning("Notifications: the layout has no list view or row template");
+        co_return;
     }
-    _items.reserve(infos.size());
-    for (const NotificationsItemInfo& info : infos) {
-        Node* node = Instantiate(_notificationItemTemplate.get(), _gObjectParent.get());
-        node->SetActive(true);
-        if (auto* item = node->GetComponent<NotificationsItem>()) {
-            item->SetInfo(info);
-            _items.emplace_back(item);
+    _measuredWidth = RowWidth();
+    view->SetSource(&_infos, &_heights);
+    view->SetTemplate(_notificationItemTemplate.get());
+
+    std::vector<std::string_view> elements;
+    size_t next = 0;
+    bool broken = false, listed = false;
+    while (!broken) {
+        if (next == elements.size()) {
+            if (splitter.Done()) break;
+            elements.clear();
+            next = 0;
+            splitter.Step(kScanBytes, elements);
+        }
+        for (; next < elements.size(); ++next) {
+            const std::string_view element = elements[next];
+            const JsonNode entry = Json::Parse(element);
+            // An element that does not parse spoils the document, as it would whole.
+            if (!entry && !element.empty() && (element.front() == '{' || element.front() == '[')) {
+                broken = true;
+                break;
+            }
+            _infos.push_back(NotificationsItemInfo::FromJson(entry));
+            _heights.push_back(row->MeasureHeight(_infos.back(), _measuredWidth));
+            if (!NotificationsSliceYield{sliceStart}.Ready()) {
+                ++next;
+                break;
+            }
+        }
+        if (!NotificationsSliceYield{sliceStart}.Ready()) {
+            PublishRows(listed);
+            co_await NotificationsSliceYield{sliceStart};
         }
     }
+    _isApplying = false;
+    if (broken || splitter.Failed()) {
+        ShowFailure(text);
+        co_return;
+    }
+    PublishRows(listed);
+}
+
+void Notifications::PublishRows(bool& listed) {
+    NotificationsListView* view = ListView();
+    if (!view) return;
+    if (!listed) view->Show(static_cast<int>(_infos.size()));
+    else view->Grow(static_cast<int>(_infos.size()));
+    listed = true;
+}
+
+void Notifications::Update() {
+    // A new width (a resized window, a turned phone) wraps the texts anew: measure again, keep the place.
+    if (_isApplying || _heights.empty()) return;
+    const float width = RowWidth();
+    NotificationsListView* view = ListView();
+    NotificationsItem* row = RowTemplate();
+    if (!view || !row || width <= 0 || std::abs(width - _measuredWidth) < 0.5f) return;
+    _measuredWidth = width;
+    for (size_t i = 0; i < _infos.size(); ++i) _heights[i] = row->MeasureHeight(_infos[i], width);
+    const int first = std::max(view->FirstVisibleItemIndex(), 0);
+    view->Show(static_cast<int>(_infos.size()));
+    view->ScrollTo(first);
 }
 
 void Notifications::ReleaseAllNotifications() {
-    for (const Ref<NotificationsItem>& item : _items)
-        if (item) Destroy(item->GetNode());
-    _items.clear();
+    if (NotificationsListView* view = ListView()) view->Clear();
+    _infos.clear();
+    _infos.shrink_to_fit();
+    _heights.clear();
+    _heights.shrink_to_fit();
 }
 
 }  // namespace velto

@@ -1,6 +1,8 @@
 #pragma once
 // One row of the notifications page: title, text and the date line.
 
+#include <string>
+
 #include "app/engagement/NotificationsItemInfo.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Text.h"
@@ -15,7 +17,16 @@ public:
 
     void SetInfo(const NotificationsItemInfo& info);
 
+    // The height this row's layout gives an announcement at a row width, measured with the row's own text
+    // settings and spacing, so a list can place rows that do not exist yet. Called on the row template.
+    float MeasureHeight(const NotificationsItemInfo& info, float width) const;
+
 private:
+    struct Shown {
+        std::string title, content, date;
+    };
+    static Shown ShownTexts(const NotificationsItemInfo& info);
+
     Ref<Text> _title;    // layout
     Ref<Text> _content;  // layout
     Ref<Text> _date;     // layout

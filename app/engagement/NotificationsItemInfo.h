@@ -2,7 +2,6 @@
 // One announcement of the notifications page.
 
 #include <string>
-#include <vector>
 
 #include "engine/platform/Json.h"
 
@@ -13,8 +12,8 @@ struct NotificationsItemInfo {
     std::string _content;
     std::string _date;  // as the backend formats it
 
-    // The announcements of a document in order; none when it holds no "Notifications".
-    static std::vector<NotificationsItemInfo> ListFromDocument(const JsonNode& document);
+    // One element of the document's "Notifications"; what it lacks stays empty.
+    static NotificationsItemInfo FromJson(const JsonNode& element);
 };
 
 }  // namespace velto

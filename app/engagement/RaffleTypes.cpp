@@ -7,6 +7,7 @@
 #include "app/engagement/NotificationManager.h"
 #include "app/engagement/Notifications.h"
 #include "app/engagement/NotificationsItem.h"
+#include "app/engagement/NotificationsListView.h"
 #include "app/engagement/QRCodeEntry.h"
 #include "app/engagement/QRCodeManager.h"
 #include "app/engagement/RaffleLoadingAnimator.h"
@@ -19,6 +20,7 @@ namespace velto {
 void RaffleTypes::Register() {
     for (const TypeInfo* type :
          {&NotificationManager::StaticType(), &Notifications::StaticType(), &NotificationsItem::StaticType(),
+          &NotificationsListView::StaticType(),
           &InAppNotificationItem::StaticType(), &QRCodeEntry::StaticType(), &QRCodeManager::StaticType(), &ScanHistoryPage::StaticType(),
           &ScanHistoryItem::StaticType(), &BallAnimationController::StaticType(), &Ball::StaticType(),
           &ConfettiParticleSystemExampleScript::StaticType(), &RaffleLoadingAnimator::StaticType(),

@@ -7,6 +7,7 @@
 #include "app/shell/PageHooks.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshots.h"
+#include "engine/platform/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -18,6 +19,21 @@ namespace {
 void SetText(Node* node, const std::string& text) {
     if (!node) return;
     if (auto* view = node->GetComponent<Text>()) view->SetText(text);
+}
+
+// A text too long for its box even at its smallest best-fit size ends with "..." where the box does, so it
+// never runs over what lies below it.
+void CutPromptTextToFit(Node* node) {
+    auto* view = node ? node->GetComponent<Text>() : nullptr;
+    if (!view || view->Layout()->Fits()) return;
+    const std::string whole = view->GetText();
+    size_t fits = 0, tooLong = whole.size();
+    while (tooLong - fits > 1) {
+        const size_t mid = fits + (tooLong - fits) / 2;
+        view->SetText(std::string(Utf8::Prefix(whole, mid)) + "...");
+        (view->Layout()->Fits() ? fits : tooLong) = mid;
+    }
+    view->SetText(std::string(Utf8::Prefix(whole, fits)) + "...");
 }
 
 }  // namespace
@@ -159,6 +175,7 @@ void AppSceneManager::CreateRafflePrompt(const std::string& message, bool isWinn
     Node* root = RootParent(prompt);
     if (!root) return;
     SetText(root->Child(1), message);
+    CutPromptTextToFit(root->Child(1));
     if (Node* picture = root->Child(2))
         if (auto* image = picture->GetComponent<Image>()) image->SetSprite(isWinner ? win : lose);
     AddCloseAction(root->Child(3));

@@ -1,5 +1,6 @@
-// The notifications page (rows from the document, a failure line, nothing kept or added while hidden) and the
-// in-app notification card (its link, its closing).
+// The notifications page (rows from the document on the recycling list, each row as high as its laid-out
+// texts, a long answer over frames, a failure line, nothing kept or added while hidden) and the in-app
+// notification card (its link, its closing).
 
 #include <gmock/gmock.h>
 
@@ -7,6 +8,9 @@
 #include "app/engagement/Notifications.h"
 #include "engine/platform/TestBrowser.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutUtility.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/unit/app/engagement/RaffleTestBase.h"
 
 namespace velto::testing {
@@ -43,9 +47,8 @@ protected:
 
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        Node* list = _page->GetNode()->Find("List/GObjectParent");
-        for (size_t i = 0; i < list->ChildCount(); ++i) {
-            Node* row = list->Child(i);
+        for (NotificationsItem* item : _page->ListView()->ShownRows()) {
+            Node* row = item->GetNode();
             rows.push_back(row->Find("Title")->GetComponent<Text>()->GetText() + " / " +
                            row->Find("Content")->GetComponent<Text>()->GetText() + " / " +
                            row->Find("Date")->GetComponent<Text>()->GetText());
@@ -54,7 +57,41 @@ protected:
     }
 
     bool FailureShown() const {
-        return _page->GetNode()->Find("List/FailureLine")->GetComponent<FailureLine>()->IsShown();
+        return _page->GetNode()->Find("GObjectParent/FailureLine")->GetComponent<FailureLine>()->IsShown();
+    }
+
+    // The height the bound row's own layout asks for next to the height the list gave it.
+    struct RowFit {
+        float laidOut = 0, listed = 0;
+    };
+    std::vector<RowFit> RowFits() const {
+        std::vector<RowFit> fits;
+        NotificationsListView* view = _page->ListView();
+        for (ViewsHolder* holder : view->ShownHolders())
+            fits.push_back({LayoutUtility::GetPreferredSize(*holder->root, 1), view->Sizes().Size(holder->itemIndex)});
+        return fits;
+    }
+
+    static std::string Document(int count, int brokenAt = -1) {
+        std::string text = R"({"Notifications": [)";
+        for (int i = 1; i <= count; ++i) {
+            if (i > 1) text += ",";
+            if (i == brokenAt) {
+                text += R"({"title": })";
+                continue;
+            }
+            // Texts of one to four lines, so the rows differ in height.
+            text += R"({"title": "Notice )" + std::to_string(i) + R"(", "content": ")" +
+                    std::string(static_cast<size_t>(i % 4) * 60, 'x').insert(0, "Body ") +
+                    R"(", "date_created": "May )" + std::to_string(i % 28 + 1) + R"(, 2026"})";
+        }
+        return text + "]}";
+    }
+
+    // Frames until the answer is read (slices of time per frame: how many frames depends on the machine).
+    void StepUntilRead() {
+        for (int frame = 0; frame < 20000 && _page->IsApplying(); ++frame) _engine->Step(1.0 / 60);
+        Step(2.0 / 60);
     }
 
     Notifications* _page = nullptr;
@@ -88,7 +125,7 @@ TEST_F(InboxNotificationsTest, AFailedOrBrokenAnswerShowsTheFailureLineAndATapFe
         EXPECT_THAT(Rows(), IsEmpty());
         EXPECT_TRUE(FailureShown());
         TestPlatform::Http().Script(kUrl, {.body = R"({"Notifications": [{"title": "Back", "content": "up"}]})"});
-        _page->GetNode()->Find("List/FailureLine")->GetComponent<FailureLine>()->Retry();
+        _page->GetNode()->Find("GObjectParent/FailureLine")->GetComponent<FailureLine>()->Retry();
         Step(0.2);
         EXPECT_THAT(Rows(), ElementsAre("Back / up / Date: "));
         EXPECT_FALSE(FailureShown());
@@ -116,6 +153,93 @@ TEST_F(InboxNotificationsTest, AnAnswerThatComesAfterThePageWasHiddenIsDroppedAn
     EXPECT_THAT(Rows(), IsEmpty()) << "hiding releases the rows";
     Show();
     EXPECT_THAT(Rows(), ElementsAre("Only once /  / Date: "));
+}
+
+TEST_F(InboxNotificationsTest, EveryRowIsAsHighAsItsTextsLaidOutAtTheListsWidth) {
+    // Words long enough to wrap, a word wider than the row, several lines, rich text, nothing at all, and a
+    // text past the longest a row shows (its height is that of the cut text).
+    const std::string words = "The league's Finals week brings watch parties, autograph sessions and a fan fest";
+    const std::string lines = "First line\\nSecond line\\nThird line\\nFourth line";
+    const std::string huge(9000, 'w');
+    TestPlatform::Http().Script(kUrl, {.body = R"({"Notifications": [
+        {"title": "Short", "content": "One line", "date_created": "May 7, 2026"},
+        {"title": ")" + words + R"(", "content": ")" + words + " " + words + R"(", "date_created": "today"},
+        {"title": "Wide", "content": ")" + std::string(120, 'M') + R"("},
+        {"title": "Lines", "content": ")" + lines + R"("},
+        {"title": "<b>Bold</b> and <size=30>big</size>", "content": "<color=red>red</color>"},
+        {},
+        {"title": "Huge", "content": ")" + huge + R"("}]})"});
+    Show();
+    for (int screen : {0, 1}) {
+        SCOPED_TRACE(screen ? "at 360 x 640" : "at 540 x 960");
+        std::vector<float> heights;
+        for (int item = 0; item < 7; ++item) {
+            _page->ListView()->ScrollTo(item);
+            Step(2.0 / 60);
+            for (const RowFit& fit : RowFits()) EXPECT_NEAR(fit.laidOut, fit.listed, 0.5f);
+            heights.push_back(_page->ListView()->Sizes().Size(item));
+        }
+        EXPECT_GT(heights[1], heights[0]) << "wrapped texts take more lines";
+        EXPECT_GT(heights[3], heights[0]);
+        EXPECT_GT(heights[6], heights[1]);
+        // A narrower window wraps the texts anew.
+        UiSystem::Install(*_engine).SetScreenSize(360, 640);
+        Step(2.0 / 60);
+    }
+}
+
+TEST_F(InboxNotificationsTest, FiveThousandAnnouncementsShowAtOnceOnAFewRowsAndScrollToTheLast) {
+    TestPlatform::Http().Script(kUrl, {.body = Document(5000), .hold = true});
+    Show();
+    ASSERT_EQ(TestPlatform::Http().Release(kUrl), 1);
+    // The first frame delivers the answer to the request's routine, the next one hands it to the page.
+    _engine->Step(1.0 / 60);
+    _engine->Step(1.0 / 60);
+    ASSERT_FALSE(Rows().empty()) << "the first rows come within a frame of the answer";
+    EXPECT_TRUE(_page->IsApplying()) << "the rest is read over the next frames";
+    EXPECT_EQ(Rows().front(), "Notice 1 / Body xxx" + std::string(57, 'x') + " / Date: May 2, 2026");
+
+    StepUntilRead();
+    EXPECT_FALSE(_page->IsApplying());
+    ASSERT_EQ(_page->ListView()->ItemsCount(), 5000);
+    _page->ListView()->ScrollTo(4999);
+    Step(2.0 / 60);
+    ASSERT_FALSE(Rows().empty());
+    EXPECT_THAT(Rows().back(), ::testing::StartsWith("Notice 5000 / "));
+    ScrollRect* scroll = _page->ListView()->Scroll();
+    EXPECT_NEAR(scroll->Content()->Transform().GetRect().height,
+                _page->ListView()->Sizes().TotalSize() + 6 + 16, 0.5f);
+    for (const RowFit& fit : RowFits()) EXPECT_NEAR(fit.laidOut, fit.listed, 0.5f);
+    EXPECT_LT(_page->ListView()->CreatedCount(), 40u) << "only rows on and near the screen have views";
+    EXPECT_LT(_page->ListView()->ShownHolderCount() + _page->ListView()->PooledHolderCount(), 40u);
+}
+
+TEST_F(InboxNotificationsTest, AnAnswerBrokenFarDownListsNothingAndShowsTheFailureLine) {
+    TestPlatform::Http().Script(kUrl, {.body = Document(3000, 2500)});
+    Show();
+    StepUntilRead();
+    EXPECT_FALSE(_page->IsApplying());
+    EXPECT_THAT(Rows(), IsEmpty());
+    EXPECT_EQ(_page->ListView()->ItemsCount(), 0);
+    EXPECT_TRUE(FailureShown());
+}
+
+TEST_F(InboxNotificationsTest, HidingThePageWhileALongAnswerIsReadDropsIt) {
+    TestPlatform::Http().Script(kUrl, {.body = Document(5000), .hold = true});
+    Show();
+    TestPlatform::Http().Release(kUrl);
+    _engine->Step(1.0 / 60);
+    _engine->Step(1.0 / 60);
+    ASSERT_TRUE(_page->IsApplying()) << "a long answer takes more than a frame";
+    Hide();
+    EXPECT_FALSE(_page->IsApplying());
+    EXPECT_EQ(_page->ListView()->ItemsCount(), 0);
+    EXPECT_TRUE(_page->Infos().empty());
+
+    TestPlatform::Http().Script(kUrl, {.body = Document(3)});
+    Show();
+    EXPECT_THAT(Rows(), ElementsAre(::testing::StartsWith("Notice 1 /"), ::testing::StartsWith("Notice 2 /"),
+                                    ::testing::StartsWith("Notice 3 /")));
 }
 
 class InboxCardTest : public RaffleTestBase {
