@@ -235,10 +235,22 @@ private:
         return offset | JsonDocument::UNESCAPED;
     }
 
+    // Entries are filled in place, field by field: a whole one handed to push_back is written in parts and
+    // read back at once, which stalls like a copied value.
     uint32_t Leaf(JsonNode::Kind kind, uint32_t offset, size_t length) {
         auto& nodes = _doc.Nodes();
-        nodes.push_back({kind, offset, static_cast<uint32_t>(length)});
+        JsonDocument::Node& node = nodes.emplace_back();
+        node.kind = kind;
+        node.offset = offset;
+        node.length = static_cast<uint32_t>(length);
         return static_cast<uint32_t>(nodes.size() - 1);
+    }
+
+    void Member(uint32_t child, uint32_t keyOffset, uint32_t keyLength) {
+        JsonDocument::Child& entry = _stack.emplace_back();
+        entry.node = child;
+        entry.keyOffset = keyOffset;
+        entry.keyLength = keyLength;
     }
 
     // Keys without escapes are read in place: the raw key runs to the next quotation mark.
@@ -259,10 +271,7 @@ private:
         return simdjson::SUCCESS;
     }
 
-    uint32_t OpenContainer(JsonNode::Kind kind) {
-        _doc.Nodes().push_back({kind, 0, 0});
-        return static_cast<uint32_t>(_doc.Nodes().size() - 1);
-    }
+    uint32_t OpenContainer(JsonNode::Kind kind) { return Leaf(kind, 0, 0); }
 
     // Children are collected on a stack while nested containers build, then moved into one contiguous run.
     void CloseContainer(uint32_t self, size_t stackBase) {
@@ -292,7 +301,7 @@ private:
             if (auto e = Key(field, keyOffset, keyLength)) return e;
             uint32_t child = kDropped;
             if (auto e = Build(field.value(), depth + 1, child)) return e;
-            if (child != kDropped) _stack.push_back({child, keyOffset, keyLength});
+            if (child != kDropped) Member(child, keyOffset, keyLength);
         }
         CloseContainer(self, base);
         out = self;
@@ -310,7 +319,7 @@ private:
             od::value& element = result.value_unsafe();
             uint32_t child = kDropped;
             if (auto e = Build(element, depth + 1, child)) return e;
-            if (child != kDropped) _stack.push_back({child, 0, 0});
+            if (child != kDropped) Member(child, 0, 0);
         }
         CloseContainer(self, base);
         out = self;
