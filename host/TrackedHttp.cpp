@@ -25,6 +25,14 @@ void TrackedHttp::GetPicture(const std::string& url, PictureCallback done, HttpC
     }, std::move(cancel));
 }
 
+void TrackedHttp::GetDocument(const std::string& url, DocumentCallback done, HttpCancelToken cancel) {
+    ++_counts->issued;
+    _inner->GetDocument(url, [counts = _counts, done = std::move(done)](DocumentResponse response) {
+        if (done) done(std::move(response));
+        ++counts->answered;
+    }, std::move(cancel));
+}
+
 uint64_t TrackedHttp::OnNetwork() const {
     const uint64_t issued = _counts->issued, delivered = _counts->delivered;
     return issued > delivered ? issued - delivered : 0;

@@ -21,6 +21,9 @@ public:
 
     void GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) override;
     void GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) override;
+    // Forwarded as a document, so the inner client parses it where it parses (its network thread).
+    void GetDocument(const std::string& url, DocumentCallback done, HttpCancelToken cancel) override;
+    using Http::GetDocument;
     using Http::GetPicture;
     using Http::GetText;
     void Tick(double unscaledSeconds) override { _inner->Tick(unscaledSeconds); }

@@ -14,6 +14,15 @@ std::string TextOf(const HttpResponse& response) {
     return Utf8::Decode(response.body);
 }
 
+void AnswerDocument(const VeltoWebRequest::DocumentCallback& action, const DocumentResponse& response) {
+    if (!action) return;
+    if (response.Ok()) {
+        action(response.document, std::string());
+    } else {
+        action(JsonNode(), std::string(VeltoWebRequest::FAILURE_PREFIX) + response.error);
+    }
+}
+
 }  // namespace
 
 void VeltoWebRequest::Awake() {
@@ -60,6 +69,21 @@ void VeltoWebRequest::RequestTexture(const std::string& url, PictureCallback act
             error(response.error);
         }
     });
+}
+
+void VeltoWebRequest::RequestDocument(const std::string& url, DocumentCallback action) {
+    if (IsActiveAndEnabled()) {
+        StartRoutine(_RequestDocument(url, std::move(action)), "_RequestDocument");
+        return;
+    }
+    Platform::Http().GetDocument(url, [action = std::move(action)](DocumentResponse response) {
+        AnswerDocument(action, response);
+    });
+}
+
+Routine VeltoWebRequest::_RequestDocument(std::string url, DocumentCallback action) {
+    const DocumentResponse response = co_await Platform::Http().GetDocument(url);
+    AnswerDocument(action, response);
 }
 
 Routine VeltoWebRequest::_Request(std::string url, TextCallback action) {

@@ -11,6 +11,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/Future.h"
 #include "engine/core/Texture.h"
+#include "engine/platform/Json.h"
 
 namespace velto {
 
@@ -19,6 +20,8 @@ public:
     using TextCallback = std::function<void(const std::string&)>;
     using PictureCallback = std::function<void(TexturePtr)>;
     using ErrorCallback = std::function<void(const std::string&)>;
+    // `document` is missing exactly when `failure` is a failure text ("ERROR: " and the reason).
+    using DocumentCallback = std::function<void(const JsonNode& document, const std::string& failure)>;
 
     static constexpr std::string_view FAILURE_PREFIX = "ERROR: ";
 
@@ -31,9 +34,13 @@ public:
     // For routines: `std::string text = co_await VeltoWebRequest::Instance()->Request(url);`
     Future<std::string> Request(const std::string& url);
     void RequestTexture(const std::string& url, PictureCallback action, ErrorCallback error);
+    // A document parsed off the main thread (on the HTTP client's network thread): the frame the answer lands
+    // in only receives the tree. An answer that is not a JSON document fails with "ERROR: not a JSON document".
+    void RequestDocument(const std::string& url, DocumentCallback action);
 
     Routine _Request(std::string url, TextCallback action);
     Routine _RequestTexture(std::string url, PictureCallback action, ErrorCallback error);
+    Routine _RequestDocument(std::string url, DocumentCallback action);
 
 protected:
     void Awake() override;

@@ -20,6 +20,8 @@ struct CurlHttp::Transfer {
     HttpCancelToken cancel;
     TextCallback text;
     PictureCallback pictureDone;
+    DocumentCallback documentDone;  // a document: parsed on the network thread
+    DocumentResponse document;
 
     CURL* easy = nullptr;
     std::string body;
@@ -108,6 +110,14 @@ void CurlHttp::GetText(const std::string& url, TextCallback done, HttpCancelToke
     auto t = std::make_unique<Transfer>();
     t->url = url;
     t->text = std::move(done);
+    t->cancel = std::move(cancel);
+    Start(std::move(t));
+}
+
+void CurlHttp::GetDocument(const std::string& url, DocumentCallback done, HttpCancelToken cancel) {
+    auto t = std::make_unique<Transfer>();
+    t->url = url;
+    t->documentDone = std::move(done);
     t->cancel = std::move(cancel);
     Start(std::move(t));
 }
@@ -290,10 +300,17 @@ void CurlHttp::Finish(std::unique_ptr<Transfer> t) {
         t->texture = _images->Decode(t->response.body, &error);
         if (!t->texture) t->response.error = error.empty() ? "picture does not decode" : error;
     }
+    if (t->documentDone) {
+        // The tree is built here, off the main thread; the body goes as soon as the tree holds its own copy.
+        t->document = ReadDocument(std::move(t->response));
+        t->response = HttpResponse();
+    }
     std::shared_ptr<Transfer> owned(std::move(t));
     Post([owned, inFlight = _inFlight] {
         --*inFlight;
-        if (owned->picture) {
+        if (owned->documentDone) {
+            owned->documentDone(std::move(owned->document));
+        } else if (owned->picture) {
             PictureResponse answer{std::move(owned->texture), owned->response.status, std::move(owned->response.error)};
             if (owned->pictureDone) owned->pictureDone(std::move(answer));
         } else if (owned->text) {

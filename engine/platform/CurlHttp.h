@@ -1,6 +1,7 @@
 #pragma once
-// The HTTP client on libcurl's multi interface, driven by one network thread. Pictures decode on that thread,
-// so the frame loop only runs callbacks. Peer and host-name checks stay on; request addresses are never logged.
+// The HTTP client on libcurl's multi interface, driven by one network thread. Pictures decode on that thread
+// and documents are parsed there, so the frame loop only runs callbacks. Peer and host-name checks stay on;
+// request addresses are never logged.
 // Requests wait in the client's own queue per host (scheme, host and port) and start while the host has fewer
 // than maxConnectionsPerHost transfers running: documents first, then pictures, each in the order asked.
 // A cancelled request leaves the queue, or its running transfer is ended, within one turn of the thread.
@@ -45,6 +46,8 @@ public:
 
     void GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) override;
     void GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) override;
+    void GetDocument(const std::string& url, DocumentCallback done, HttpCancelToken cancel) override;
+    using Http::GetDocument;
     using Http::GetPicture;
     using Http::GetText;
     void Tick(double) override { RunCompleted(); }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Future.h"
 #include "engine/core/Texture.h"
+#include "engine/platform/Json.h"
 
 namespace velto {
 
@@ -27,6 +28,18 @@ struct PictureResponse {
 
     bool Ok() const { return error.empty(); }
 };
+
+// A text answer already read as JSON. The tree is built where the answer arrives (the network thread of a
+// client that has one), so the main thread only receives it.
+struct DocumentResponse {
+    JsonNode document;  // missing unless Ok()
+    long status = 0;
+    std::string error;  // the transfer's failure, or "not a JSON document" when the body does not parse
+
+    bool Ok() const { return error.empty(); }
+};
+
+inline constexpr const char* HTTP_NOT_A_DOCUMENT = "not a JSON document";
 
 // Says whether the owner of a request is gone. Empty: the request has no owner and always runs to its end.
 using HttpCancelToken = std::shared_ptr<const std::atomic<bool>>;
@@ -65,6 +78,7 @@ class Http {
 public:
     using TextCallback = std::function<void(HttpResponse)>;
     using PictureCallback = std::function<void(PictureResponse)>;
+    using DocumentCallback = std::function<void(DocumentResponse)>;
     // How answers reach the main thread; the host passes the engine's main-thread queue.
     using Deliver = std::function<void(std::function<void()>)>;
 
@@ -74,13 +88,22 @@ public:
     // connections. `cancel` ties the request to its owner (HttpCancellation).
     virtual void GetText(const std::string& url, TextCallback done, HttpCancelToken cancel) = 0;
     virtual void GetPicture(const std::string& url, PictureCallback done, HttpCancelToken cancel) = 0;
+    // A document: queued and cancelled like GetText; the body is parsed before the answer is handed over (a
+    // body that is not UTF-8 is read with replacement characters first, as text answers are). This default
+    // parses on the thread that runs the callback; a client with a network thread parses there.
+    virtual void GetDocument(const std::string& url, DocumentCallback done, HttpCancelToken cancel);
     void GetText(const std::string& url, TextCallback done) { GetText(url, std::move(done), nullptr); }
+    void GetDocument(const std::string& url, DocumentCallback done) { GetDocument(url, std::move(done), nullptr); }
     void GetPicture(const std::string& url, PictureCallback done) { GetPicture(url, std::move(done), nullptr); }
 
     // Awaitable forms for routines: `HttpResponse r = co_await Platform::Http().GetText(url);`. A routine that
     // is stopped (or whose object goes) while it waits cancels its request; so does a future nobody waits for.
     Future<HttpResponse> GetText(const std::string& url) { return Awaitable<HttpResponse>(url); }
     Future<PictureResponse> GetPicture(const std::string& url) { return Awaitable<PictureResponse>(url); }
+    Future<DocumentResponse> GetDocument(const std::string& url) { return Awaitable<DocumentResponse>(url); }
+
+    // What a document answer becomes: shared by every client, whichever thread it runs on.
+    static DocumentResponse ReadDocument(HttpResponse response);
 
     // Called once per frame on the main thread with the frame's real time: runs answers that wait in the
     // client's own queue (a client given a Deliver function has none) and moves a test client's clock.
@@ -108,6 +131,8 @@ private:
         auto done = [promise](R response) { promise.Resolve(std::move(response)); };
         if constexpr (std::is_same_v<R, PictureResponse>) {
             GetPicture(url, std::move(done), guard->cancellation.Token());
+        } else if constexpr (std::is_same_v<R, DocumentResponse>) {
+            GetDocument(url, std::move(done), guard->cancellation.Token());
         } else {
             GetText(url, std::move(done), guard->cancellation.Token());
         }

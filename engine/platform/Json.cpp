@@ -2,20 +2,54 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <simdjson.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Utf8.h"
 
 namespace velto {
 
 namespace od = simdjson::ondemand;
+
+namespace {
+
+// One pass that copies and counts: the count comes at the cost of the copy alone.
+size_t CopyCountingCommas(const char* in, size_t n, char* out) {
+    size_t count = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    while (n - i >= 16) {
+        // Byte counters wrap after 255 blocks, so they are summed before that.
+        const size_t blocks = std::min<size_t>((n - i) / 16, 255);
+        __m128i counters = _mm_setzero_si128();
+        for (size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, comma));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < n; ++i) {
+        out[i] = in[i];
+        count += in[i] == ',' ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
 
 // The whole tree in flat arrays over the document's own copy of the text: leaves and keys written without
 // escapes point into that copy, so parsing copies only the texts it has to unescape.
@@ -42,10 +76,12 @@ public:
         std::vector<Child> children;
     };
 
-    explicit JsonDocument(std::string_view text) : _buffers(TakeSpare()) {
+    // Copies the text and counts its separators (commas) in the same pass.
+    JsonDocument(std::string_view text, size_t& separators) : _buffers(TakeSpare()) {
         auto& input = _buffers.input;
-        input.assign(text.begin(), text.end());
-        input.resize(text.size() + simdjson::SIMDJSON_PADDING, '\0');
+        input.resize(text.size() + simdjson::SIMDJSON_PADDING);
+        separators = CopyCountingCommas(text.data(), text.size(), input.data());
+        std::memset(input.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
         _size = text.size();
     }
     ~JsonDocument() { KeepSpare(std::move(_buffers)); }
@@ -142,24 +178,33 @@ std::string_view TrimSpace(std::string_view s) {
     return s;
 }
 
+// The trailing blanks simdjson leaves on a token (it runs to the next structural character); a token never
+// starts with one.
+std::string_view TrimTokenEnd(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Values are handed on by reference: an On-Demand value copied into each call costs more than reading it
+// (the copy's halves are written apart and read back whole, which stalls the load).
 class Builder {
 public:
     Builder(JsonDocument& doc, size_t maxValues) : _doc(doc), _maxValues(maxValues) {}
 
-    simdjson::error_code Build(od::value value, int depth, uint32_t& out) {
+    simdjson::error_code Build(od::value& value, int depth, uint32_t& out) {
         // Every value costs a node and a child entry; past the budget the tree would outgrow its document.
         if (_doc.Nodes().size() >= _maxValues) return simdjson::CAPACITY;
-        od::json_type type;
-        if (auto e = value.type().get(type)) return e;
-        switch (type) {
-            case od::json_type::object: return BuildObject(value, depth, out);
-            case od::json_type::array: return BuildArray(value, depth, out);
-            case od::json_type::string: {
+        // The first character of the raw token says the type, as it does inside simdjson.
+        const std::string_view raw = TrimTokenEnd(value.raw_json_token());
+        if (raw.empty()) return simdjson::TAPE_ERROR;
+        switch (raw.front()) {
+            case '{': return BuildObject(value, depth, out);
+            case '[': return BuildArray(value, depth, out);
+            case '"': {
                 // The raw token is the quoted text; without a backslash it is already the value.
-                const std::string_view raw = TrimSpace(value.raw_json_token());
                 if (raw.size() < 2 || raw.back() != '"') return simdjson::STRING_ERROR;
                 const std::string_view inner = raw.substr(1, raw.size() - 2);
-                if (inner.find('\\') == std::string_view::npos) {
+                if (std::memchr(inner.data(), '\\', inner.size()) == nullptr) {
                     out = inner.empty() ? kDropped : Leaf(JsonNode::Kind::String, InInput(inner), inner.size());
                     return simdjson::SUCCESS;
                 }
@@ -168,21 +213,17 @@ public:
                 out = s.empty() ? kDropped : Leaf(JsonNode::Kind::String, Unescaped(s), s.size());
                 return simdjson::SUCCESS;
             }
-            case od::json_type::number: {
-                const std::string_view raw = TrimSpace(value.raw_json_token());
-                if (!IsJsonNumber(raw)) return simdjson::NUMBER_ERROR;
-                out = Leaf(JsonNode::Kind::Literal, InInput(raw), raw.size());
-                return simdjson::SUCCESS;
-            }
-            case od::json_type::boolean:
-            case od::json_type::null: {
-                const std::string_view raw = TrimSpace(value.raw_json_token());
+            case 't':
+            case 'f':
+            case 'n':
                 if (raw != "true" && raw != "false" && raw != "null") return simdjson::T_ATOM_ERROR;
                 out = Leaf(JsonNode::Kind::Literal, InInput(raw), raw.size());
                 return simdjson::SUCCESS;
-            }
+            default:
+                if (!IsJsonNumber(raw)) return simdjson::NUMBER_ERROR;
+                out = Leaf(JsonNode::Kind::Literal, InInput(raw), raw.size());
+                return simdjson::SUCCESS;
         }
-        return simdjson::INCORRECT_TYPE;
     }
 
 private:
@@ -194,16 +235,29 @@ private:
         return offset | JsonDocument::UNESCAPED;
     }
 
+    // Entries are filled in place, field by field: a whole one handed to push_back is written in parts and
+    // read back at once, which stalls like a copied value.
     uint32_t Leaf(JsonNode::Kind kind, uint32_t offset, size_t length) {
-        _doc.Nodes().push_back({kind, offset, static_cast<uint32_t>(length)});
-        return static_cast<uint32_t>(_doc.Nodes().size() - 1);
+        auto& nodes = _doc.Nodes();
+        JsonDocument::Node& node = nodes.emplace_back();
+        node.kind = kind;
+        node.offset = offset;
+        node.length = static_cast<uint32_t>(length);
+        return static_cast<uint32_t>(nodes.size() - 1);
+    }
+
+    void Member(uint32_t child, uint32_t keyOffset, uint32_t keyLength) {
+        JsonDocument::Child& entry = _stack.emplace_back();
+        entry.node = child;
+        entry.keyOffset = keyOffset;
+        entry.keyLength = keyLength;
     }
 
     // Keys without escapes are read in place: the raw key runs to the next quotation mark.
     simdjson::error_code Key(od::field& field, uint32_t& offset, uint32_t& length) {
         const char* start = field.key().raw();
-        const char* end = start;
         const char* limit = _doc.InputData() + _doc.InputSize();
+        const char* end = start;
         while (end < limit && *end != '"' && *end != '\\') ++end;
         if (end < limit && *end == '"') {
             offset = InInput({start, static_cast<size_t>(end - start)});
@@ -217,10 +271,7 @@ private:
         return simdjson::SUCCESS;
     }
 
-    uint32_t OpenContainer(JsonNode::Kind kind) {
-        _doc.Nodes().push_back({kind, 0, 0});
-        return static_cast<uint32_t>(_doc.Nodes().size() - 1);
-    }
+    uint32_t OpenContainer(JsonNode::Kind kind) { return Leaf(kind, 0, 0); }
 
     // Children are collected on a stack while nested containers build, then moved into one contiguous run.
     void CloseContainer(uint32_t self, size_t stackBase) {
@@ -237,38 +288,38 @@ private:
         _stack.resize(stackBase);
     }
 
-    simdjson::error_code BuildObject(od::value value, int depth, uint32_t& out) {
+    simdjson::error_code BuildObject(od::value& value, int depth, uint32_t& out) {
         if (depth >= Json::MAX_DEPTH) return simdjson::DEPTH_ERROR;
         od::object object;
         if (auto e = value.get_object().get(object)) return e;
         const uint32_t self = OpenContainer(JsonNode::Kind::Object);
         const size_t base = _stack.size();
         for (auto result : object) {
-            od::field field;
-            if (auto e = std::move(result).get(field)) return e;
+            if (auto e = result.error()) return e;
+            od::field& field = result.value_unsafe();
             uint32_t keyOffset = 0, keyLength = 0;
             if (auto e = Key(field, keyOffset, keyLength)) return e;
             uint32_t child = kDropped;
             if (auto e = Build(field.value(), depth + 1, child)) return e;
-            if (child != kDropped) _stack.push_back({child, keyOffset, keyLength});
+            if (child != kDropped) Member(child, keyOffset, keyLength);
         }
         CloseContainer(self, base);
         out = self;
         return simdjson::SUCCESS;
     }
 
-    simdjson::error_code BuildArray(od::value value, int depth, uint32_t& out) {
+    simdjson::error_code BuildArray(od::value& value, int depth, uint32_t& out) {
         if (depth >= Json::MAX_DEPTH) return simdjson::DEPTH_ERROR;
         od::array array;
         if (auto e = value.get_array().get(array)) return e;
         const uint32_t self = OpenContainer(JsonNode::Kind::Array);
         const size_t base = _stack.size();
         for (auto result : array) {
-            od::value element;
-            if (auto e = std::move(result).get(element)) return e;
+            if (auto e = result.error()) return e;
+            od::value& element = result.value_unsafe();
             uint32_t child = kDropped;
             if (auto e = Build(element, depth + 1, child)) return e;
-            if (child != kDropped) _stack.push_back({child, 0, 0});
+            if (child != kDropped) Member(child, 0, 0);
         }
         CloseContainer(self, base);
         out = self;
@@ -417,32 +468,32 @@ JsonNode Json::Parse(std::string_view text) {
         return {};
     }
 
-    // Texts without escapes are taken from the input as they are, so the whole text is checked here.
-    if (!Utf8::IsValid(text)) return {};
-
-    // The tree stays within a few times its text: backend documents hold one value per 12 to 16 bytes, so more
-    // than one per 8 bytes (a flood of tiny numbers or keys) is refused, early when the separators already say so.
-    const size_t maxValues = MaxValues(text.size());
-    if (static_cast<size_t>(std::count(text.begin(), text.end(), ',')) > maxValues) {
-        Log::Warning("Json: document rejected: more values than its size allows");
-        return {};
-    }
-
     // A large document gets a parser of its own so its buffers are not kept for the life of the thread.
     constexpr size_t kKeepParserBelow = 4 << 20;
     thread_local od::parser sharedParser;
     od::parser ownParser;
     od::parser& parser = text.size() < kKeepParserBelow ? sharedParser : ownParser;
+    const size_t maxValues = MaxValues(text.size());
 
     // A document that cannot get its memory is refused like any other, never the end of the app.
     try {
         return [&]() -> JsonNode {
-            auto doc = std::make_shared<JsonDocument>(text);
+            size_t separators = 0;
+            auto doc = std::make_shared<JsonDocument>(text, separators);
+            // The tree stays within a few times its text: backend documents hold one value per 12 to 16 bytes, so
+            // more than one per 8 bytes (a flood of tiny numbers or keys) is refused, early when the separators
+            // already say so.
+            if (separators > maxValues) {
+                Log::Warning("Json: document rejected: more values than its size allows");
+                return {};
+            }
             // A large document reserves the whole budget once (address space only: pages are used as the tree
             // fills them), so its arrays never regrow into a second copy; small ones guess one value per 10 bytes.
             const size_t reserve = text.size() >= (1u << 20) ? maxValues : std::min(maxValues, text.size() / 10 + 8);
             doc->Nodes().reserve(reserve);
             doc->Children().reserve(reserve);
+            // Texts without escapes are taken from the input as they are, so the whole text must be UTF-8:
+            // simdjson checks every byte of it while it indexes the document (a UTF8_ERROR below).
             simdjson::error_code error = simdjson::SUCCESS;
             od::document document;
             error = parser.iterate(doc->Input()).get(document);

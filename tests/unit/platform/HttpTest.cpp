@@ -87,6 +87,15 @@ protected:
             }
         });
         s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+        s.Get("/players", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"Players": [{"id": "7", "pct": 1.50}]})", "application/json");
+        });
+        s.Get("/latin1", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("[\"caf\xE9\"]", "application/json");
+        });
+        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"Players": [1, 2)", "application/json");
+        });
         s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             // Never answers until the test ends.
             for (int i = 0; i < 500 && !_release; ++i) std::this_thread::sleep_for(10ms);
@@ -367,6 +376,66 @@ TEST_F(CurlHttpTest, RequestsOfAnOwnerThatWentEndAsCancelledAndFreeTheirConnecti
     EXPECT_EQ(other->body, "fast");
     EXPECT_EQ(counted, 0) << "a cancelled request still waiting never starts";
     EXPECT_EQ(http.InFlight(), 0);
+}
+
+TEST_F(CurlHttpTest, DocumentsArriveAsTreesParsedOnTheNetworkThread) {
+    // A rejected document logs a line on the thread that parsed it.
+    std::mutex mutex;
+    std::vector<std::thread::id> parsedOn;
+    const Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) {
+        if (line.find("Json: document rejected") == std::string_view::npos) return;
+        std::lock_guard lock(mutex);
+        parsedOn.push_back(std::this_thread::get_id());
+    });
+    CurlHttp http(_images);
+    std::optional<DocumentResponse> players, latin1, cut, text, missing;
+    std::thread::id answeredOn;
+    http.GetDocument(_server.Url("/players"), [&](DocumentResponse r) {
+        players = std::move(r);
+        answeredOn = std::this_thread::get_id();
+    });
+    http.GetDocument(_server.Url("/latin1"), [&](DocumentResponse r) { latin1 = std::move(r); });
+    http.GetDocument(_server.Url("/cut"), [&](DocumentResponse r) { cut = std::move(r); });
+    http.GetDocument(_server.Url("/text"), [&](DocumentResponse r) { text = std::move(r); });
+    http.GetDocument(_server.Url("/missing"), [&](DocumentResponse r) { missing = std::move(r); });
+    const bool answered = Pump(http, [&] { return players && latin1 && cut && text && missing; });
+    Log::SetSink(old);
+    ASSERT_TRUE(answered);
+
+    ASSERT_TRUE(players->Ok()) << players->error;
+    EXPECT_EQ(players->status, 200);
+    EXPECT_EQ(players->document["Players"][0]["pct"].Value(), "1.50");
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
+    // Not UTF-8: read with a replacement character, as a text answer is before a page parses it.
+    ASSERT_TRUE(latin1->Ok()) << latin1->error;
+    EXPECT_EQ(latin1->document[0].Value(), "caf\xEF\xBF\xBD");
+    for (const auto* bad : {&cut, &text}) {
+        EXPECT_EQ((*bad)->error, HTTP_NOT_A_DOCUMENT);
+        EXPECT_FALSE((*bad)->document);
+    }
+    EXPECT_EQ(missing->error, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_FALSE(missing->document);
+    ASSERT_EQ(parsedOn.size(), 1u);  // the cut one
+    EXPECT_NE(parsedOn[0], std::this_thread::get_id());
+    EXPECT_EQ(http.InFlight(), 0);
+}
+
+TEST(ScriptedHttpTest, DocumentsOfAClientWithoutANetworkThreadAreParsedWhenAnsweredAndCancelLikeText) {
+    ScriptedHttp http;
+    http.Script("https://b/doc", {.body = R"({"a": ["x", 2]})", .delaySeconds = 1});
+    http.Script("https://b/page", {.body = "<html>"});
+    http.Script("https://b/held", {.body = "{}", .hold = true});
+    std::vector<std::string> answers;
+    http.GetDocument("https://b/doc").Then([&](const DocumentResponse& r) { answers.push_back(r.document["a"].ToJson()); });
+    http.GetDocument("https://b/page", [&](DocumentResponse r) { answers.push_back(r.error); });
+    auto owner = std::make_unique<HttpCancellation>();
+    http.GetDocument("https://b/held", [&](DocumentResponse r) { answers.push_back(r.error); }, owner->Token());
+    owner.reset();
+    http.Advance(1);
+    http.RunCompleted();
+    EXPECT_EQ(answers, (std::vector<std::string>{HTTP_NOT_A_DOCUMENT, R"(["x",2])", HTTP_CANCELLED}));
+    EXPECT_EQ(http.Pending(), 0);
 }
 
 TEST(ScriptedHttpTest, DelaysDecideTheOrderAndAnswersWaitForTheMainThread) {

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Json.h"
@@ -94,6 +95,13 @@ TEST_F(JsonTest, OnlyObjectsAndArraysThatAreCompleteGiveADocument) {
         {"{\"a\": 1} {\"b\": 2}", false},
         {"{\"a\": \"\xC3\x28\"}", false},  // not UTF-8
         {"{\"a\": \"\xFF\xFE\"}", false},
+        // Not UTF-8 anywhere in the text: in a key, in a text with escapes, overlong, a surrogate, cut short.
+        {"{\"k\xC3\": 1}", false},
+        {"[\"a\\n\xE2\x82\"]", false},
+        {"[\"\xC0\xAF\"]", false},
+        {"[\"\xED\xA0\x80\"]", false},
+        {"[\"\xF0\x9F\x8F\"]", false},
+        {"[\"\xF0\x9F\x8F\x80 \xE2\x82\xAC\"]", true},
         {"{\"a\"}", false},
     };
     for (const auto& c : cases) EXPECT_EQ(static_cast<bool>(Json::Parse(c.text)), c.ok) << c.text;
@@ -116,6 +124,31 @@ TEST_F(JsonTest, DocumentsDenserThanTheValueBudgetAreRefusedSoTheTreeStaysNearIt
     entries += "]";
     EXPECT_EQ(Json::Parse(entries).Count(), 50000);
     EXPECT_EQ(Json::Parse(entries)[49999]["won"].Value(), "12");
+}
+
+TEST_F(JsonTest, TheSeparatorCountRefusesAFloodBeforeAnyTreeIsBuilt) {
+    std::vector<std::string> lines;
+    Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    // Commas at every alignment (the count reads the text in blocks), in texts and between values alike.
+    const auto flood = [](size_t commas) {
+        std::string text = "[\"a,b\"";
+        for (size_t i = 1; i < commas; ++i) text += i % 3 ? ",1" : " ,  2";
+        return text + "]";
+    };
+    const struct { size_t commas; bool early; } cases[] = {
+        {Json::MIN_VALUES + 1, true},   // one separator over the budget: refused by the count
+        {Json::MIN_VALUES, false},      // at the budget: the count lets it through, the tree's budget refuses it
+        {Json::MIN_VALUES - 2, false},  // within both
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        const std::string text = flood(c.commas);
+        ASSERT_EQ(Json::MaxValues(text.size()), Json::MIN_VALUES);
+        const JsonNode doc = Json::Parse(text);
+        const bool early = !lines.empty() && lines[0].find("more values than its size allows") != std::string::npos;
+        EXPECT_EQ(early, c.early) << c.commas;
+        EXPECT_EQ(static_cast<bool>(doc), c.commas < Json::MIN_VALUES - 1) << c.commas;
+    }
 }
 
 TEST_F(JsonTest, NestingBeyondTheLimitGivesNoDocument) {

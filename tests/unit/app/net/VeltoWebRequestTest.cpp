@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -120,6 +121,35 @@ TEST_F(VeltoWebRequestTest, ATextAnswerArrivesOnceAndUnchanged) {
     EXPECT_EQ(answers[0], "{\"news\":[{\"title\":\"TERROR ERRORS\"}]}");
     // Upper-case "ERROR" inside a good document is not a failure.
     EXPECT_FALSE(VeltoWebRequest::IsFailure(answers[0]));
+}
+
+TEST_F(VeltoWebRequestTest, ADocumentArrivesOnceAsATreeAndEveryFailureAsAFailureText) {
+    struct Answer {
+        bool document = false;
+        std::string title, failure;
+        int calls = 0;
+    };
+    std::map<std::string, Answer> answers;
+    for (const char* path : {"/news", "/missing", "/fast"}) {
+        _service->RequestDocument(Url(path), [&answers, path](const JsonNode& doc, const std::string& failure) {
+            Answer& a = answers[path];
+            a.document = static_cast<bool>(doc);
+            a.title = doc["news"][0]["title"].Value();
+            a.failure = failure;
+            ++a.calls;
+        });
+    }
+    EXPECT_TRUE(answers.empty());  // never inside the call
+    ASSERT_TRUE(RunUntil([&] { return answers.size() == 3; }));
+    for (int i = 0; i < 10; ++i) _engine.Step(0.016);
+    EXPECT_TRUE(answers["/news"].document);
+    EXPECT_EQ(answers["/news"].title, "TERROR ERRORS");
+    EXPECT_EQ(answers["/news"].failure, "");
+    EXPECT_FALSE(answers["/missing"].document);
+    EXPECT_EQ(answers["/missing"].failure, "ERROR: HTTP/1.1 404 Not Found");
+    EXPECT_FALSE(answers["/fast"].document);  // a text that is no document
+    EXPECT_EQ(answers["/fast"].failure, "ERROR: not a JSON document");
+    for (auto& [path, a] : answers) EXPECT_EQ(a.calls, 1) << path;
 }
 
 TEST_F(VeltoWebRequestTest, A404AnswersTheFailureText) {
