@@ -31,9 +31,7 @@ std::string QuotedList(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) {
         if (!out.empty()) out += ", ";
-        std::string flat = item;
-        std::replace(flat.begin(), flat.end(), '\n', ' ');
-        out += "\"" + flat + "\"";
+        out += "\"" + SelectorMatch::Shown(item) + "\"";
     }
     return out;
 }

@@ -17,6 +17,12 @@ TEST(SelectorText, MatchesTheWholeVisibleTextAsARegularExpression) {
         {"Stand.*", "Standings", true},
         {".*REGULAR SEASON.*", "Finals\nREGULAR SEASON", true},  // line breaks read as spaces
         {"Finals REGULAR SEASON", "Finals\nREGULAR SEASON", true},
+        {"SMITH JOHN", "SMITH\nJOHN\n", true},      // a name laid out on two lines, a break after it
+        {"SMITH JOHN", "\n  SMITH \r\n JOHN  ", true},  // blanks at the ends and around a break are not seen
+        {"SMITH.*", "SMITH\nJOHN\n", true},
+        {"SMITH  JOHN", "SMITH  JOHN", true},          // spaces inside a line are kept
+        {"SMITH JOHN", "SMITH  JOHN", false},
+        {"Heat", " Heat ", true},
         {"What's new?", "What's new?", true},        // special characters meant literally still match
         {"What's new?", "What's ne", true},          // ... and as the expression they also are
         {"Teams & Players", "Teams & Players", true},
