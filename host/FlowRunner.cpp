@@ -388,10 +388,15 @@ const VisibleObject* FlowRunner::Reachable(const FlowStep& step, std::vector<Vis
     const Node* cover = nullptr;
     const double timeout = FlowParser::DEFAULT_TIMEOUT_SECONDS;
     const bool reached = WaitFor(timeout, [&] {
-        target = Find(step.selector, objects, false);
-        if (!target) return false;
-        cover = TopmostAt(target->visible.Center());
-        return !cover || Related(cover, target->node);
+        // Of several matches (a form over another with the same labels) the one a press reaches comes first;
+        // only when none is in sight does the tap wait on the first of the tree.
+        for (bool inSight : {true, false}) {
+            target = Find(step.selector, objects, inSight);
+            if (!target) continue;
+            cover = TopmostAt(target->visible.Center());
+            if (!cover || Related(cover, target->node)) return true;
+        }
+        return false;
     });
     if (reached) return target;
     if (!target) {

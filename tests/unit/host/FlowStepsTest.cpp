@@ -138,6 +138,10 @@ std::string Scene() {
   {"name": "Pad", )" + Box(0, 520, 60, 30) + R"(, "components": [{"type": "Image"}, {"type": "Presser"}],
     "children": [{"name": "Label", "rect": {"stretch": true}, "components": [{"type": "Text", "text": "Pad", "raycastTarget": false}]}]},
   {"name": "Cover", "active": false, "rect": {"stretch": true}, "components": [{"type": "Image", "color": "#00000080"}]},
+  {"name": "TopButton", "active": false, )" + Box(80, 100, 200, 40) + R"(, "components": [{"type": "Image"},
+      {"type": "Button", "onClick": [{"target": "@Canvas/Title:Text", "method": "SetText", "argument": "Top"}]}],
+    "children": [{"name": "Label", "rect": {"stretch": true},
+      "components": [{"type": "Text", "text": "Open", "raycastTarget": false}]}]},
   {"name": "Notice", "active": false, )" + Box(20, 20, 200, 30) + R"(, "components": [{"type": "Text", "text": "Saved", "raycastTarget": false}]}
 ]}]})";
 }
@@ -303,6 +307,25 @@ TEST_F(FlowSteps, ATapWhoseTargetStaysCoveredFailsNamingTheCover) {
         << r.message;
     target.Frame(1 / 60.0);
     EXPECT_EQ(Title(), "Home") << "the cover took no tap";
+}
+
+TEST_F(FlowSteps, OfSeveralMatchesATapTakesTheOneInSightAndWaitsOnlyWhenAllAreCovered) {
+    // A form over another with the same labels (sign-up over sign-in): the tap goes to the one a press reaches,
+    // at once, instead of waiting on the first of the tree that stays covered.
+    target.Find("Cover")->SetActive(true);
+    target.Find("TopButton")->SetActive(true);
+    const double start = Now();
+    FlowResult r = Play("- tapOn: {text: Open, waitToSettleTimeoutMs: 0}\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Title(), "Top");
+    EXPECT_LT(Now() - start, 0.5);
+    target.Find("TopButton")->SetActive(false);
+    target.Find("Title")->GetComponent<Text>()->SetText("Home");
+    r = Play("- tapOn: Open\n");  // none in sight: it waits on the covered one and names the cover
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Canvas/OpenButton/Label at 180,210 stayed covered for 7 s by Canvas/Cover"), std::string::npos)
+        << r.message;
+    EXPECT_EQ(Title(), "Home");
 }
 
 TEST_F(FlowSteps, ACoveredTextIsNotVisibleAndItsAssertionSaysWhatCoversIt) {
