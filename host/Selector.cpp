@@ -119,6 +119,11 @@ bool SelectorMatch::Id(std::string_view id, std::string_view name, std::string_v
     // Below the canvas root: "Menu/Title" for "Canvas/Menu/Title".
     const size_t slash = path.find('/');
     if (slash != std::string_view::npos && path.substr(slash + 1) == id) return true;
+    // The end of a path, whole names only: "Grid/Photo" for "Canvas/Pages/Gallery/Grid/Photo", as read off a
+    // dumped tree without its long start.
+    if (id.find('/') != std::string_view::npos && id.front() != '/' && path.size() > id.size() &&
+        path.ends_with(id) && path[path.size() - id.size() - 1] == '/')
+        return true;
     return RegexWhole(id, name);
 }
 

@@ -49,8 +49,8 @@ public:
     static bool Text(std::string_view pattern, std::string_view text);
     // The text as read off the screen: line breaks (and the blanks around them) one space, no blanks at the ends.
     static std::string Shown(std::string_view text);
-    // `id` equals the name, the whole path from the root, or the path below the canvas root; or it is a regular
-    // expression matching the whole name.
+    // `id` equals the name, the whole path from the root, the path below the canvas root or the end of the path
+    // at whole names ("Grid/Photo"); or it is a regular expression matching the whole name.
     static bool Id(std::string_view id, std::string_view name, std::string_view path);
     // "50%,50%" or "120,300"; nothing when malformed.
     static std::optional<ScreenPoint> ParsePoint(std::string_view text);

@@ -58,6 +58,22 @@ TEST(SelectorId, MatchesNamePathFromTheCanvasOrWholePath) {
     for (const auto& c : cases) EXPECT_EQ(SelectorMatch::Id(c.id, "Title", "Canvas/Menu/Title"), c.matches) << c.id;
 }
 
+TEST(SelectorId, MatchesTheEndOfAPathAtWholeNames) {
+    const struct {
+        const char* id;
+        bool matches;
+    } cases[] = {
+        {"Grid/Photo", true},
+        {"Gallery/Grid/Photo", true},
+        {"rid/Photo", false},      // part of a name
+        {"Gallery/Photo", false},  // names left out in between
+        {"/Photo", false},
+        {"Grid/Photo/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectorMatch::Id(c.id, "Photo", "Canvas/Pages/Gallery/Grid/Photo"), c.matches) << c.id;
+}
+
 TEST(SelectorPoint, ReadsPixelsOrPercentagesAndRefusesTheRest) {
     auto p = SelectorMatch::ParsePoint("50%, 25%");
     ASSERT_TRUE(p);
