@@ -723,7 +723,11 @@ bool FlowRunner::WriteDump(const std::string& name, std::string& error) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << VisibleTree::ToJson(Visible(), _target.Width(), _target.Height());
+    // What flows count as not visible (under a loading screen, a prompt, another form) is marked, so a dump does
+    // not suggest an assertion that cannot hold.
+    std::vector<VisibleObject> objects = Visible();
+    for (VisibleObject& o : objects) o.covered = !Uncovered(o, objects);
+    out << VisibleTree::ToJson(objects, _target.Width(), _target.Height());
     out.close();
     if (out) return true;
     error = "cannot write " + path.string();

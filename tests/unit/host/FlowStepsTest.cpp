@@ -437,6 +437,21 @@ TEST_F(FlowSteps, DumpTreeListsVisibleObjectsWithTopLeftRectangles) {
         << json;
     EXPECT_EQ(json.find("Inactive"), std::string::npos);
     EXPECT_EQ(json.find("Outside mask"), std::string::npos);
+    EXPECT_EQ(json.find("\"covered\""), std::string::npos) << "nothing lies over the page";
+
+    // Under a cover the page's objects are listed as covered (assertVisible would not see them); the cover not.
+    target.Find("Cover")->SetActive(true);
+    ASSERT_TRUE(Play("- dumpTree: covered\n").ok);
+    std::ifstream covered(_out / "covered.json");
+    std::stringstream c;
+    c << covered.rdbuf();
+    const std::string under = c.str();
+    EXPECT_NE(under.find("\"path\": \"Canvas/Row\", \"name\": \"Row\", \"components\": [\"Text\"], \"text\": \"Row A\", "
+                         "\"rect\": {\"x\": 0, \"y\": 300, \"width\": 360, \"height\": 40}, \"active\": true, \"covered\": true}"),
+              std::string::npos) << under;
+    EXPECT_NE(under.find("\"path\": \"Canvas/Cover\", \"name\": \"Cover\", \"components\": [\"Image\"], \"rect\": {\"x\": 0, "
+                         "\"y\": 0, \"width\": 360, \"height\": 640}, \"active\": true}"),
+              std::string::npos) << under;
 }
 
 TEST_F(FlowSteps, TypedTextGoesToTheFocusedFieldAndEraseTextTakesItBack) {
