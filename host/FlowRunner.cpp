@@ -31,9 +31,7 @@ std::string QuotedList(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) {
         if (!out.empty()) out += ", ";
-        std::string flat = item;
-        std::replace(flat.begin(), flat.end(), '\n', ' ');
-        out += "\"" + flat + "\"";
+        out += "\"" + SelectorMatch::Shown(item) + "\"";
     }
     return out;
 }
@@ -390,10 +388,15 @@ const VisibleObject* FlowRunner::Reachable(const FlowStep& step, std::vector<Vis
     const Node* cover = nullptr;
     const double timeout = FlowParser::DEFAULT_TIMEOUT_SECONDS;
     const bool reached = WaitFor(timeout, [&] {
-        target = Find(step.selector, objects, false);
-        if (!target) return false;
-        cover = TopmostAt(target->visible.Center());
-        return !cover || Related(cover, target->node);
+        // Of several matches (a form over another with the same labels) the one a press reaches comes first;
+        // only when none is in sight does the tap wait on the first of the tree.
+        for (bool inSight : {true, false}) {
+            target = Find(step.selector, objects, inSight);
+            if (!target) continue;
+            cover = TopmostAt(target->visible.Center());
+            if (!cover || Related(cover, target->node)) return true;
+        }
+        return false;
     });
     if (reached) return target;
     if (!target) {
@@ -720,7 +723,11 @@ bool FlowRunner::WriteDump(const std::string& name, std::string& error) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << VisibleTree::ToJson(Visible(), _target.Width(), _target.Height());
+    // What flows count as not visible (under a loading screen, a prompt, another form) is marked, so a dump does
+    // not suggest an assertion that cannot hold.
+    std::vector<VisibleObject> objects = Visible();
+    for (VisibleObject& o : objects) o.covered = !Uncovered(o, objects);
+    out << VisibleTree::ToJson(objects, _target.Width(), _target.Height());
     out.close();
     if (out) return true;
     error = "cannot write " + path.string();

@@ -302,6 +302,16 @@ std::vector<std::string> VeltoArgs(const std::string& path) {
 
 }  // namespace
 
+CommandLineResult HostRuns::ForFlow(const HostOptions& options, const std::string& file) {
+    CommandLineResult line = CommandLine::ParseOnto(options, VeltoArgs(file));
+    if (!line.Ok()) return line;
+    HostOptions& o = line.options;
+    const bool preset = std::any_of(o.settings.begin(), o.settings.end(),
+                                    [](const auto& kv) { return kv.first.starts_with("Permission."); });
+    if (!preset && !o.sceneGiven) o.settings.insert(o.settings.begin(), {"Permission.POST_NOTIFICATIONS", "granted"});
+    return line;
+}
+
 int HostRuns::Headless(const HostOptions& given, TimePoint processStart) {
     HostOptions options = given;
     if (options.outDir.empty()) options.outDir = DEFAULT_OUT_DIR;
@@ -323,7 +333,12 @@ int HostRuns::Headless(const HostOptions& given, TimePoint processStart) {
                            {{fs::path(options.flowPath).stem().string(), options.flowPath, false, false, OneLine(parsed.error), 0}});
             return 1;
         }
-        const FlowOutcome outcome = PlayOne(options, parsed.flow, processStart, true);
+        const CommandLineResult line = ForFlow(options, options.flowPath);
+        if (!line.Ok()) {
+            std::fprintf(stderr, "velto: %s: # velto: %s\n", options.flowPath.c_str(), line.error.c_str());
+            return 2;
+        }
+        const FlowOutcome outcome = PlayOne(line.options, parsed.flow, processStart, true);
         if (!options.reportFile.empty() && !WriteJunit(options.reportFile, options.flowPath, {outcome})) return 1;
         return outcome.ok ? 0 : 1;
     }
@@ -384,7 +399,7 @@ int HostRuns::Folder(const HostOptions& options, TimePoint processStart) {
         base.flowPath = file;
         base.outDir = (fs::path(options.outDir) / name).string();
         if (!options.dataDir.empty()) base.dataDir = (fs::path(options.dataDir) / name).string();
-        const CommandLineResult line = CommandLine::ParseOnto(base, VeltoArgs(file));
+        const CommandLineResult line = ForFlow(base, file);
         const FlowParseResult parsed = FlowParser::ParseFile(file, options.env);
         if (!line.Ok() || !parsed.Ok()) {
             outcome.ok = false;

@@ -23,6 +23,10 @@ public:
     static int Folder(const HostOptions& options, TimePoint processStart);
     // The *.yaml and *.yml files of a folder (not of its sub-folders), in name order.
     static std::vector<std::string> FlowsIn(const std::string& folder);
+    // The options one flow file plays with: its "# velto:" lines over `options` (for a single flow as for a
+    // folder), then, as the mobile tools grant an app's permissions when they launch it, the notification
+    // permission granted unless an answer is preset or a demo scene (`--scene`) runs.
+    static CommandLineResult ForFlow(const HostOptions& options, const std::string& file);
 
     // tests/flows/tour.yaml of the source tree (or of the working folder when it has one).
     static std::string TourPath();

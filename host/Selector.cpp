@@ -45,10 +45,25 @@ bool RegexWhole(std::string_view pattern, std::string_view text) {
     }
 }
 
-std::string LineBreaksAsSpaces(std::string_view text) {
-    std::string out(text);
-    std::replace(out.begin(), out.end(), '\r', ' ');
-    std::replace(out.begin(), out.end(), '\n', ' ');
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The text as a person reads it off the screen: each line break (with the blanks around it) one space, and no
+// blanks at either end, so a name laid out as "SMITH\nJOHN\n" is "SMITH JOHN".
+std::string AsShown(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsBlank(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i;
+        bool lineBreak = false;
+        while (end < text.size() && IsBlank(text[end])) lineBreak |= text[end] == '\n' || text[end] == '\r', ++end;
+        if (i > 0 && end < text.size()) out.append(lineBreak ? std::string_view(" ") : text.substr(i, end - i));
+        i = end;
+    }
     return out;
 }
 
@@ -87,12 +102,15 @@ std::string Selector::Describe() const {
     return out.empty() ? "(nothing)" : out;
 }
 
+std::string SelectorMatch::Shown(std::string_view text) { return AsShown(text); }
+
 bool SelectorMatch::Text(std::string_view pattern, std::string_view text) {
     if (pattern == text) return true;
     if (RegexWhole(pattern, text)) return true;
-    if (text.find_first_of("\r\n") == std::string_view::npos) return false;
-    const std::string flat = LineBreaksAsSpaces(text);
-    return pattern == flat || RegexWhole(pattern, flat);
+    const bool blankEnds = !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+    if (!blankEnds && text.find_first_of("\r\n") == std::string_view::npos) return false;
+    const std::string shown = AsShown(text);
+    return pattern == shown || RegexWhole(pattern, shown);
 }
 
 bool SelectorMatch::Id(std::string_view id, std::string_view name, std::string_view path) {
@@ -101,6 +119,11 @@ bool SelectorMatch::Id(std::string_view id, std::string_view name, std::string_v
     // Below the canvas root: "Menu/Title" for "Canvas/Menu/Title".
     const size_t slash = path.find('/');
     if (slash != std::string_view::npos && path.substr(slash + 1) == id) return true;
+    // The end of a path, whole names only: "Grid/Photo" for "Canvas/Pages/Gallery/Grid/Photo", as read off a
+    // dumped tree without its long start.
+    if (id.find('/') != std::string_view::npos && id.front() != '/' && path.size() > id.size() &&
+        path.ends_with(id) && path[path.size() - id.size() - 1] == '/')
+        return true;
     return RegexWhole(id, name);
 }
 

@@ -44,10 +44,13 @@ class SelectorMatch {
 public:
     // The whole text matches the pattern: as a regular expression, or, for a pattern that is no valid
     // expression or contains special characters meant literally, as the very same text. Line breaks in the
-    // text also match as spaces, so ".*REGULAR SEASON.*" finds "Finals\nREGULAR SEASON".
+    // text also match as spaces and blanks at its ends are not counted, so ".*REGULAR SEASON.*" finds
+    // "Finals\nREGULAR SEASON" and "SMITH JOHN" finds "SMITH\nJOHN\n".
     static bool Text(std::string_view pattern, std::string_view text);
-    // `id` equals the name, the whole path from the root, or the path below the canvas root; or it is a regular
-    // expression matching the whole name.
+    // The text as read off the screen: line breaks (and the blanks around them) one space, no blanks at the ends.
+    static std::string Shown(std::string_view text);
+    // `id` equals the name, the whole path from the root, the path below the canvas root or the end of the path
+    // at whole names ("Grid/Photo"); or it is a regular expression matching the whole name.
     static bool Id(std::string_view id, std::string_view name, std::string_view path);
     // "50%,50%" or "120,300"; nothing when malformed.
     static std::optional<ScreenPoint> ParsePoint(std::string_view text);

@@ -107,7 +107,8 @@ std::string VisibleTree::ToJson(const std::vector<VisibleObject>& objects, int s
         }
         const float top = static_cast<float>(screenHeight) - o.screen.YMax();
         out += ", \"rect\": {\"x\": " + Number(o.screen.x) + ", \"y\": " + Number(top) + ", \"width\": " +
-               Number(o.screen.width) + ", \"height\": " + Number(o.screen.height) + "}, \"active\": true}";
+               Number(o.screen.width) + ", \"height\": " + Number(o.screen.height) + "}, \"active\": true" +
+               (o.covered ? ", \"covered\": true}" : "}");
     }
     out += first ? "]\n}\n" : "\n  ]\n}\n";
     return out;

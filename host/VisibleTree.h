@@ -22,6 +22,7 @@ struct VisibleObject {
     std::string text;                     // what a reader sees (tags removed)
     Rect screen;                          // layout space: pixels, origin lower-left
     Rect visible;                         // the part inside the screen and the masks
+    bool covered = false;                 // wholly under something that takes presses (set by the flow runner)
 };
 
 class VisibleTree {
@@ -31,8 +32,8 @@ public:
     // The same below one root (tests build a canvas of their own).
     static void CollectUnder(Node& root, int screenWidth, int screenHeight, std::vector<VisibleObject>& out);
 
-    // JSON: {"screen": {...}, "objects": [{"path", "name", "components", "text", "rect", "active"}]}; rectangles
-    // in pixels from the top-left corner, as screenshots show them.
+    // JSON: {"screen": {...}, "objects": [{"path", "name", "components", "text", "rect", "active", "covered"}]};
+    // rectangles in pixels from the top-left corner, as screenshots show them; "covered" only when true.
     static std::string ToJson(const std::vector<VisibleObject>& objects, int screenWidth, int screenHeight);
 };
 

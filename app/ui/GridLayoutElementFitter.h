@@ -1,7 +1,8 @@
 #pragma once
 // Sizes the cells of its grid from the screen width and its own height: `_columnCount` across the screen,
-// `_rowCount` down its rectangle.
+// `_rowCount` down its rectangle; when shown, and again when the screen changes size while it is shown.
 
+#include "app/ui/ScreenSize.h"
 #include "engine/core/Core.h"
 
 namespace velto {
@@ -11,9 +12,14 @@ public:
     void Refresh();
 
 protected:
-    void OnEnable() override { Refresh(); }
+    void OnEnable() override {
+        Refresh();
+        _watch.Start([this] { Refresh(); });
+    }
+    void OnDisable() override { _watch.Stop(); }
 
 private:
+    ScreenSizeWatch _watch;
     int _columnCount = 2;
     int _rowCount = 2;
 

@@ -6,6 +6,11 @@
 namespace velto {
 
 void RichTextFitter::OnEnable() {
+    Fit();
+    _watch.Start([this] { Fit(); });
+}
+
+void RichTextFitter::Fit() {
     if (auto* text = GetComponent<Text>()) TextFitter::FitFont(*text, _value);
 }
 

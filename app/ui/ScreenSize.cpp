@@ -28,4 +28,17 @@ int ScreenSize::Height() {
     return DeviceInfo{}.screenHeight;
 }
 
+void ScreenSizeWatch::Start(std::function<void()> onChange) {
+    Stop();
+    Engine* engine = Engine::Current();
+    _ui = engine ? engine->GetSystem<UiSystem>() : nullptr;
+    if (_ui) _id = _ui->AddScreenListener(std::move(onChange));
+}
+
+void ScreenSizeWatch::Stop() {
+    if (_ui && _id) _ui->RemoveScreenListener(_id);
+    _ui = nullptr;
+    _id = 0;
+}
+
 }  // namespace velto

@@ -7,6 +7,7 @@ namespace velto {
 
 void SizeFitter::OnEnable() {
     if (_useOnEnable) Refresh();
+    _watch.Start([this] { Refresh(); });
 }
 
 void SizeFitter::Start() {

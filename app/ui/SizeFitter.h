@@ -1,7 +1,9 @@
 #pragma once
 // Sizes the layout elements of a list relative to its own rectangle: minimum heights (and widths) as a share
-// of the rectangle's height, less the list's spacing. Pages call Refresh() after filling the list.
+// of the rectangle's height, less the list's spacing. Pages call Refresh() after filling the list; while shown it
+// refreshes again when the screen changes size (a turned window gives the list another height).
 
+#include "app/ui/ScreenSize.h"
 #include "engine/core/Core.h"
 
 namespace velto {
@@ -12,9 +14,11 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override { _watch.Stop(); }
     void Start() override;
 
 private:
+    ScreenSizeWatch _watch;
     float _horDivideBy = 2;
     float _horCustomDivideBy = 0;
     float _verDivideBy = 2;

@@ -13,6 +13,11 @@ void TextFitter::FitFont(Text& text, int value) {
 }
 
 void TextFitter::OnEnable() {
+    Fit();
+    _watch.Start([this] { Fit(); });
+}
+
+void TextFitter::Fit() {
     auto* text = GetComponent<Text>();
     if (!text) return;
     if (text->BestFit()) text->SetBestFit(false);

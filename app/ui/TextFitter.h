@@ -1,7 +1,8 @@
 #pragma once
-// A text's font size from the screen height: when shown it gets screen height / `_value` points, with best
-// fit switched off.
+// A text's font size from the screen height: when shown, and again when the screen changes size while it is
+// shown, it gets screen height / `_value` points, with best fit switched off.
 
+#include "app/ui/ScreenSize.h"
 #include "engine/core/Core.h"
 
 namespace velto {
@@ -16,9 +17,13 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override { _watch.Stop(); }
 
 private:
+    void Fit();
+
     int _value = 40;
+    ScreenSizeWatch _watch;
 
     VELTO_COMPONENT(TextFitter, Component, FIELDS(_value));
 };

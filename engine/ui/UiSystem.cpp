@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
@@ -45,6 +47,33 @@ void UiSystem::OnLayout() {
     FitCanvases();
     if (LayoutRebuilder::PendingCount() > 0) ++_layoutFrames;
     LayoutRebuilder::RebuildDirty();
+    if (_width != _laidOutWidth || _height != _laidOutHeight) TellScreenListeners();
+}
+
+uint64_t UiSystem::AddScreenListener(std::function<void()> listener) {
+    const uint64_t id = _nextScreenListener++;
+    _screenListeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void UiSystem::RemoveScreenListener(uint64_t id) { _screenListeners.erase(id); }
+
+// After the first rebuild, so listeners read rectangles of the new size; what they change is laid out in the
+// same frame. A listener may add or remove listeners (a page it resizes may show or hide objects).
+void UiSystem::TellScreenListeners() {
+    _laidOutWidth = _width;
+    _laidOutHeight = _height;
+    std::vector<uint64_t> ids;
+    ids.reserve(_screenListeners.size());
+    for (const auto& [id, listener] : _screenListeners) ids.push_back(id);
+    for (uint64_t id : ids) {
+        auto it = _screenListeners.find(id);
+        if (it == _screenListeners.end()) continue;
+        auto listener = it->second;  // a copy: the call may remove it
+        listener();
+    }
+    LayoutRebuilder::RebuildDirty();
+    _engine.MarkChanged();
 }
 
 void UiSystem::RenderNow() {

@@ -8,6 +8,8 @@
 //     renderer->SaveScreenshot("out.png");
 
 #include <cstdint>
+#include <functional>
+#include <map>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/render/DrawList.h"
@@ -31,6 +33,11 @@ public:
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
+    // Called once after the layout of a frame in which the screen changed size (a resized or turned window),
+    // with the canvases already fitted to it; what sizes itself from the screen listens here instead of looking
+    // on every frame. Returns the id that RemoveScreenListener takes.
+    uint64_t AddScreenListener(std::function<void()> listener);
+    void RemoveScreenListener(uint64_t id);
     Color ClearColor() const { return _clear; }
     void SetClearColor(Color color) { _clear = color; }
 
@@ -50,10 +57,14 @@ public:
 
 private:
     void FitCanvases();
+    void TellScreenListeners();
 
     Engine& _engine;
     Renderer* _renderer = nullptr;
     int _width = 540, _height = 960;
+    int _laidOutWidth = 540, _laidOutHeight = 960;  // the size the listeners last heard of
+    std::map<uint64_t, std::function<void()>> _screenListeners;
+    uint64_t _nextScreenListener = 1;
     Color _clear = Color::Black();
     DrawList _list;
     uint64_t _layoutFrames = 0;

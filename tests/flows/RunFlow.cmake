@@ -1,21 +1,10 @@
 # Plays one flow from an empty output folder. With EXPECT_FAILURE the run must exit 1, print the message the
 # flow's first line gives ("# expect: REGEX") and leave failure.png and failure.json behind.
-# A comment line "# velto: ARGS" adds command-line arguments (another scene, say); "# expect-file: PATH" names a
-# file the run must leave under OUT; "# expect-log: REGEX" a line the run's log (OUT/velto.log) must hold.
-# The app asks for the notification permission at its first start; a flow of the app finds it granted unless
-# its own arguments preset the answer (the platform demo scenes ask as they are).
+# "# expect-file: PATH" names a file the run must leave under OUT; "# expect-log: REGEX" a line the run's log
+# (OUT/velto.log) must hold. velto itself reads the flow's "# velto: ARGS" lines and grants the notification
+# permission unless they preset an answer (HostRuns::ForFlow), as a run by hand or of the whole folder does.
 file(REMOVE_RECURSE "${OUT}")
-file(STRINGS "${FLOW}" arg_lines REGEX "^# velto: ")
-set(extra_args)
-foreach(line ${arg_lines})
-  string(REGEX REPLACE "^# velto: " "" line "${line}")
-  separate_arguments(line_args UNIX_COMMAND "${line}")
-  list(APPEND extra_args ${line_args})
-endforeach()
-if(NOT extra_args MATCHES "Permission\\." AND NOT extra_args MATCHES "--scene")
-  list(PREPEND extra_args --set Permission.POST_NOTIFICATIONS=granted)
-endif()
-execute_process(COMMAND "${VELTO}" --headless --flow "${FLOW}" --out "${OUT}" ${extra_args}
+execute_process(COMMAND "${VELTO}" --headless --flow "${FLOW}" --out "${OUT}"
                 RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_VARIABLE output)
 message("${output}${errors}")
 if(NOT EXPECT_FAILURE)

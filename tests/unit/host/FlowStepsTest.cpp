@@ -138,6 +138,10 @@ std::string Scene() {
   {"name": "Pad", )" + Box(0, 520, 60, 30) + R"(, "components": [{"type": "Image"}, {"type": "Presser"}],
     "children": [{"name": "Label", "rect": {"stretch": true}, "components": [{"type": "Text", "text": "Pad", "raycastTarget": false}]}]},
   {"name": "Cover", "active": false, "rect": {"stretch": true}, "components": [{"type": "Image", "color": "#00000080"}]},
+  {"name": "TopButton", "active": false, )" + Box(80, 100, 200, 40) + R"(, "components": [{"type": "Image"},
+      {"type": "Button", "onClick": [{"target": "@Canvas/Title:Text", "method": "SetText", "argument": "Top"}]}],
+    "children": [{"name": "Label", "rect": {"stretch": true},
+      "components": [{"type": "Text", "text": "Open", "raycastTarget": false}]}]},
   {"name": "Notice", "active": false, )" + Box(20, 20, 200, 30) + R"(, "components": [{"type": "Text", "text": "Saved", "raycastTarget": false}]}
 ]}]})";
 }
@@ -305,6 +309,25 @@ TEST_F(FlowSteps, ATapWhoseTargetStaysCoveredFailsNamingTheCover) {
     EXPECT_EQ(Title(), "Home") << "the cover took no tap";
 }
 
+TEST_F(FlowSteps, OfSeveralMatchesATapTakesTheOneInSightAndWaitsOnlyWhenAllAreCovered) {
+    // A form over another with the same labels (sign-up over sign-in): the tap goes to the one a press reaches,
+    // at once, instead of waiting on the first of the tree that stays covered.
+    target.Find("Cover")->SetActive(true);
+    target.Find("TopButton")->SetActive(true);
+    const double start = Now();
+    FlowResult r = Play("- tapOn: {text: Open, waitToSettleTimeoutMs: 0}\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Title(), "Top");
+    EXPECT_LT(Now() - start, 0.5);
+    target.Find("TopButton")->SetActive(false);
+    target.Find("Title")->GetComponent<Text>()->SetText("Home");
+    r = Play("- tapOn: Open\n");  // none in sight: it waits on the covered one and names the cover
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Canvas/OpenButton/Label at 180,210 stayed covered for 7 s by Canvas/Cover"), std::string::npos)
+        << r.message;
+    EXPECT_EQ(Title(), "Home");
+}
+
 TEST_F(FlowSteps, ACoveredTextIsNotVisibleAndItsAssertionSaysWhatCoversIt) {
     target.Find("Cover")->SetActive(true);
     EXPECT_TRUE(Play("- assertNotVisible: Row A\n").ok);
@@ -414,6 +437,21 @@ TEST_F(FlowSteps, DumpTreeListsVisibleObjectsWithTopLeftRectangles) {
         << json;
     EXPECT_EQ(json.find("Inactive"), std::string::npos);
     EXPECT_EQ(json.find("Outside mask"), std::string::npos);
+    EXPECT_EQ(json.find("\"covered\""), std::string::npos) << "nothing lies over the page";
+
+    // Under a cover the page's objects are listed as covered (assertVisible would not see them); the cover not.
+    target.Find("Cover")->SetActive(true);
+    ASSERT_TRUE(Play("- dumpTree: covered\n").ok);
+    std::ifstream covered(_out / "covered.json");
+    std::stringstream c;
+    c << covered.rdbuf();
+    const std::string under = c.str();
+    EXPECT_NE(under.find("\"path\": \"Canvas/Row\", \"name\": \"Row\", \"components\": [\"Text\"], \"text\": \"Row A\", "
+                         "\"rect\": {\"x\": 0, \"y\": 300, \"width\": 360, \"height\": 40}, \"active\": true, \"covered\": true}"),
+              std::string::npos) << under;
+    EXPECT_NE(under.find("\"path\": \"Canvas/Cover\", \"name\": \"Cover\", \"components\": [\"Image\"], \"rect\": {\"x\": 0, "
+                         "\"y\": 0, \"width\": 360, \"height\": 640}, \"active\": true}"),
+              std::string::npos) << under;
 }
 
 TEST_F(FlowSteps, TypedTextGoesToTheFocusedFieldAndEraseTextTakesItBack) {

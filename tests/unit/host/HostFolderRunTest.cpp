@@ -75,5 +75,38 @@ TEST_F(HostFolderRun, PlaysEachFlowOfTheFolderInNameOrderAndReportsThemAsJunit) 
     EXPECT_EQ(HostRuns::Headless(o, std::chrono::steady_clock::now()), 0);
 }
 
+// `velto --flow FILE` plays a flow as the folder run and CTest do: with its "# velto:" line, and with the
+// notification permission granted (the first start's question would cover every first tap) unless the line or
+// the command line presets an answer or a demo scene runs.
+TEST_F(HostFolderRun, AFlowPlaysWithItsOwnArgumentsAndTheNotificationPermissionGranted) {
+    const fs::path flow = _dir / "flow.yaml";
+    const struct {
+        const char* line;
+        std::vector<std::pair<std::string, std::string>> given;
+        const char* permission;  // the first setting, or "" for none
+        const char* live;
+    } cases[] = {
+        {"", {}, "granted", "auto"},
+        {"# velto: --live on\n", {}, "granted", "on"},
+        {"# velto: --set Permission.POST_NOTIFICATIONS=denied\n", {}, "denied", "auto"},
+        {"", {{"Permission.POST_NOTIFICATIONS", "never"}}, "never", "auto"},
+        {"# velto: --scene SheetsDemo\n", {}, "", "auto"},
+    };
+    for (const auto& c : cases) {
+        Write(flow, std::string(c.line) + "- assertVisible: x\n");
+        HostOptions given;
+        given.settings = c.given;
+        const CommandLineResult r = HostRuns::ForFlow(given, flow.string());
+        ASSERT_TRUE(r.Ok()) << r.error;
+        std::string permission;
+        for (const auto& [key, value] : r.options.settings)
+            if (key.starts_with("Permission.") && permission.empty()) permission = value;
+        EXPECT_EQ(permission, c.permission) << c.line;
+        EXPECT_EQ(r.options.live, c.live) << c.line;
+    }
+    Write(flow, "# velto: --live sometimes\n- assertVisible: x\n");
+    EXPECT_FALSE(HostRuns::ForFlow({}, flow.string()).Ok()) << "a bad line is refused";
+}
+
 }  // namespace
 }  // namespace velto

@@ -17,6 +17,12 @@ TEST(SelectorText, MatchesTheWholeVisibleTextAsARegularExpression) {
         {"Stand.*", "Standings", true},
         {".*REGULAR SEASON.*", "Finals\nREGULAR SEASON", true},  // line breaks read as spaces
         {"Finals REGULAR SEASON", "Finals\nREGULAR SEASON", true},
+        {"SMITH JOHN", "SMITH\nJOHN\n", true},      // a name laid out on two lines, a break after it
+        {"SMITH JOHN", "\n  SMITH \r\n JOHN  ", true},  // blanks at the ends and around a break are not seen
+        {"SMITH.*", "SMITH\nJOHN\n", true},
+        {"SMITH  JOHN", "SMITH  JOHN", true},          // spaces inside a line are kept
+        {"SMITH JOHN", "SMITH  JOHN", false},
+        {"Heat", " Heat ", true},
         {"What's new?", "What's new?", true},        // special characters meant literally still match
         {"What's new?", "What's ne", true},          // ... and as the expression they also are
         {"Teams & Players", "Teams & Players", true},
@@ -50,6 +56,22 @@ TEST(SelectorId, MatchesNamePathFromTheCanvasOrWholePath) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(SelectorMatch::Id(c.id, "Title", "Canvas/Menu/Title"), c.matches) << c.id;
+}
+
+TEST(SelectorId, MatchesTheEndOfAPathAtWholeNames) {
+    const struct {
+        const char* id;
+        bool matches;
+    } cases[] = {
+        {"Grid/Photo", true},
+        {"Gallery/Grid/Photo", true},
+        {"rid/Photo", false},      // part of a name
+        {"Gallery/Photo", false},  // names left out in between
+        {"/Photo", false},
+        {"Grid/Photo/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectorMatch::Id(c.id, "Photo", "Canvas/Pages/Gallery/Grid/Photo"), c.matches) << c.id;
 }
 
 TEST(SelectorPoint, ReadsPixelsOrPercentagesAndRefusesTheRest) {

@@ -99,6 +99,58 @@ TEST_F(LayoutHelpersTest, GridFitterSizesCellsFromTheScreenWidthAndItsHeight) {
     }
 }
 
+// A page shown while the screen is turned keeps no stale sizes: shown fitters fit again in the first frame
+// after the screen changes size, hidden ones when they are shown, and a frame with no change refits nothing.
+TEST_F(LayoutHelpersTest, FittersFollowAScreenThatChangesSize) {
+    Load(R"({"name": "Title", "components": [{"type": "Text", "fontSize": 12}, {"type": "TextFitter", "value": 40}]},
+            {"name": "Rich", "components": [{"type": "Text", "fontSize": 12}, {"type": "RichTextFitter", "value": 20}]},
+            {"name": "Later", "active": false,
+             "components": [{"type": "Text", "fontSize": 12}, {"type": "TextFitter", "value": 40}]},
+            {"name": "List", "rect": {"stretch": true},
+             "components": [{"type": "VerticalLayoutGroup"}, {"type": "SizeFitter", "useVertical": true}],
+             "children": [{"name": "Row", "components": [{"type": "LayoutElement"}]}]},
+            {"name": "Box", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "sizeDelta": [0, 400]},
+             "children": [{"name": "Grid", "rect": {"stretch": true},
+                           "components": [{"type": "GridLayoutGroup"},
+                                          {"type": "GridLayoutElementFitter", "columnCount": 2, "rowCount": 2}]}]})");
+    Text* title = Find("Canvas/Title")->GetComponent<Text>();
+    const Text* rich = Find("Canvas/Rich")->GetComponent<Text>();
+    const Text* later = Find("Canvas/Later")->GetComponent<Text>();
+    auto* grid = Find("Canvas/Box/Grid")->GetComponent<GridLayoutGroup>();
+    Find("Canvas/List")->GetComponent<SizeFitter>()->Refresh();  // as a page does once the list is filled
+    ASSERT_EQ(title->FontSize(), 24);
+    ASSERT_EQ(rich->FontSize(), 48);
+    ASSERT_NEAR(MinHeight("Canvas/List/Row"), 480, 1e-3);
+    ASSERT_NEAR(grid->CellSize().x, 270 - 10, 1e-3);
+
+    UiSystem::Install(*_engine).SetScreenSize(960, 540);  // turned
+    Run(1.0 / 60);
+    EXPECT_EQ(title->FontSize(), 13);
+    EXPECT_EQ(rich->FontSize(), 27);
+    EXPECT_NEAR(MinHeight("Canvas/List/Row"), 270, 1e-3);
+    EXPECT_NEAR(grid->CellSize().x, 480 - 10, 1e-3);
+    EXPECT_EQ(later->FontSize(), 12);  // hidden: it fits when shown
+    Find("Canvas/Later")->SetActive(true);
+    Run(1.0 / 60);
+    EXPECT_EQ(later->FontSize(), 13);
+
+    title->SetFontSize(99);  // frames without a change leave sizes alone
+    Run(3.0 / 60);
+    EXPECT_EQ(title->FontSize(), 99);
+
+    Find("Canvas/Later")->SetActive(false);  // a hidden fitter no longer listens, and refits when shown again
+    UiSystem::Install(*_engine).SetScreenSize(540, 960);
+    Run(1.0 / 60);
+    EXPECT_EQ(title->FontSize(), 24);
+    EXPECT_EQ(rich->FontSize(), 48);
+    EXPECT_NEAR(MinHeight("Canvas/List/Row"), 480, 1e-3);
+    EXPECT_NEAR(grid->CellSize().x, 270 - 10, 1e-3);
+    EXPECT_EQ(later->FontSize(), 13);
+    Find("Canvas/Later")->SetActive(true);
+    Run(1.0 / 60);
+    EXPECT_EQ(later->FontSize(), 24);
+}
+
 TEST_F(LayoutHelpersTest, RefreshIconPopsInOnceAndSpinsWhileAnimating) {
     Load(R"({"name": "Icon", "rect": {"scale": [0, 0, 1]}, "components": [{"type": "RefreshIcon"}]})");
     Node* icon = Find("Canvas/Icon");
