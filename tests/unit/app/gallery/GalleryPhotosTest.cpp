@@ -141,6 +141,8 @@ TEST_F(GalleryPhotosTest, AFailedAlbumsDocumentShowsTheLineAndATapTriesAgain) {
         FailureLine* line = LineAt(_node, "PhotosMainPanel/AlbumPaginator/AlbumList/AlbumsFailureLine");
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->IsShown());
+        EXPECT_FALSE(Paging("PreviousButton")->ActiveSelf());  // no pages to turn to
+        EXPECT_FALSE(Paging("NextButton")->ActiveSelf());
         Http().Script(ALBUMS_URL, {.body = AlbumsDocument(4)});
         TapLine(line);
         Run(1);

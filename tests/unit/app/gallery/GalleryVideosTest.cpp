@@ -168,6 +168,8 @@ TEST_F(GalleryVideosTest, AListCutShortIsRebuiltOnTheNextShowingAndAFailureShows
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->IsShown());
         EXPECT_FALSE(_videos->IsVideosLoaded());
+        EXPECT_FALSE(Control("VideosPreviousButton")->ActiveSelf());  // no pages to turn to
+        EXPECT_FALSE(Control("VideosNextButton")->ActiveSelf());
         Http().Script(VIDEOS_URL, {.body = VideosDocument(3)});
         TapLine(line);
         Run(0.3);
