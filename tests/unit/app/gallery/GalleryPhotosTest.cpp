@@ -241,6 +241,28 @@ TEST_F(GalleryPhotosTest, APhotoScrolledOffLetsItsPictureGoAndComesBackFromTheSh
     }
 }
 
+// On a narrow phone the grid has fewer columns: no photo sits beyond the grid's right edge, where it could
+// not be seen or tapped.
+TEST_F(GalleryPhotosTest, EveryPhotoOfTheGridFitsItsWidthOnSmallScreens) {
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{360, 640}}) {
+        SCOPED_TRACE(width);
+        UiSystem::Install(*_engine).SetScreenSize(width, height);
+        Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 6)});
+        Open(1);
+        ShowPhotos(0.5);
+        OpenAlbum(AlbumOnPage(0, 0), 1);
+        ASSERT_EQ(_gallery->Photos().size(), 6u);
+        const Rect grid = UiTransform::ScreenBounds(*_node->Find("PhotosMainPanel/AlbumTitlePanel/PhotoGrid"));
+        for (Photo* photo : _gallery->Photos()) {
+            const Rect cell = UiTransform::ScreenBounds(*photo->GetNode());
+            EXPECT_GE(cell.x, grid.x) << photo->PhotoID();
+            EXPECT_LE(cell.XMax(), grid.XMax() + 0.5f) << photo->PhotoID();
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GalleryPhotosTest, TheViewerOpensOnTheTappedPhotoWhichAloneZooms) {
     Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 4)});
     Open(1);
