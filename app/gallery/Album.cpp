@@ -9,7 +9,10 @@
 
 namespace velto {
 
-std::string Album::CountText(int count) { return std::to_string(count) + (count > 1 ? " photos" : " photo"); }
+std::string Album::CountText(int count) {
+    count = std::max(count, 0);  // a negative counter in the document counts no photos
+    return std::to_string(count) + (count > 1 ? " photos" : " photo");
+}
 
 void Album::SetAlbumInfo(const AlbumInfo& albumInfo) {
     _albumID = albumInfo._albumID;

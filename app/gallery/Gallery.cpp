@@ -289,6 +289,8 @@ void Gallery::Update() {
 
 bool Gallery::HandleBack() {
     if (GalleryVideos* videos = Videos(); videos && videos->HandleBack()) return true;
+    // An album left open behind the Videos tab is no step back: Back leaves the page from there.
+    if (!_photosMainPanel || !_photosMainPanel->ActiveSelf()) return false;
     if (_currentPage == PHOTO_VIEWER) {
         HidePhotoPreview();
         return true;

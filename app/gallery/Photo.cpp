@@ -6,12 +6,28 @@
 #include "app/ui/Drag.h"
 #include "app/ui/ScreenSize.h"
 #include "engine/platform/Http.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiTransform.h"
 
 namespace velto {
+
+namespace {
+
+// Through the shared picture cache when there is one: a cell coming back on screen shows a kept photo at once.
+Future<PictureResponse> FetchGalleryPhoto(const std::string& url, HttpCancelToken cancel) {
+    Promise<PictureResponse> promise;
+    auto done = [promise](PictureResponse response) { promise.Resolve(std::move(response)); };
+    if (auto* pictures = Platform::Find<PictureCache>())
+        pictures->Get(url, std::move(done), std::move(cancel));
+    else
+        Platform::Http().GetPicture(url, std::move(done), std::move(cancel));
+    return promise.GetFuture();
+}
+
+}  // namespace
 
 Vector3 Photo::PinchedScale(Vector3 scale, float speed, float previousDistance, float currentDistance) {
     const float grow = speed * (currentDistance - previousDistance);
@@ -24,6 +40,7 @@ void Photo::SetPhotoInfo(const PhotoInfo& photoInfo) {
     _photoID = photoInfo._photoID;
     _photoURL = photoInfo._photoURL;
     ++_generation;  // a fetch for the address before is dropped when it lands
+    _photoRequest.Cancel();
     _photoSprite.reset();
     _isPhotoLoaded = false;
     _isPhotoLoading = false;
@@ -40,6 +57,7 @@ void Photo::OnEnable() { _shouldAnimate = true; }
 void Photo::OnDisable() {
     _shouldAnimate = false;
     _isPhotoLoading = false;  // the fetch ended with the cell's routines; the next showing asks again
+    _photoRequest.Cancel();
     tapTime = 0;
     if (_imageCover) _imageCover->SetColor(Color::White());
 }
@@ -59,13 +77,29 @@ bool Photo::OnScreen() const {
     return bounds.y + bounds.height >= 0 && bounds.y <= height && bounds.x + bounds.width > 0 && bounds.x < width;
 }
 
+void Photo::ReleasePhoto() {
+    ShowSprite(_defaultImage);
+    _photoSprite.reset();
+    _isPhotoLoaded = false;
+    if (_isPhotoLoading) {
+        ++_generation;
+        _photoRequest.Cancel();
+        StopRoutines("_GetPhoto");
+        _isPhotoLoading = false;
+    }
+}
+
 void Photo::UpdateVisibility() {
     const bool onScreen = OnScreen();
-    if (_isPhotoLoaded) {
-        ShowSprite(onScreen ? _photoSprite : _defaultImage);
+    if (!onScreen) {
+        if (_isPhotoLoaded || _isPhotoLoading) ReleasePhoto();
         return;
     }
-    if (!onScreen || _isPhotoLoading || _photoURL.empty()) return;
+    if (_isPhotoLoaded) {
+        ShowSprite(_photoSprite);
+        return;
+    }
+    if (_isPhotoLoading || _photoURL.empty()) return;
     if (Time::UnscaledNow() < _retryAfter) return;
     const SpritePtr& shown = _image ? _image->GetSprite() : nullptr;
     if (shown && shown != _defaultImage) return;
@@ -75,8 +109,8 @@ void Photo::UpdateVisibility() {
 Routine Photo::_GetPhoto(std::string url) {
     _isPhotoLoading = true;
     const uint64_t generation = _generation;
-    const PictureResponse picture = co_await Platform::Http().GetPicture(url);
-    if (generation != _generation) co_return;  // the cell was given another photo meanwhile
+    const PictureResponse picture = co_await FetchGalleryPhoto(url, _photoRequest.Token());
+    if (generation != _generation) co_return;  // the cell was given another photo, or went off screen
     _isPhotoLoading = false;
     if (!picture.Ok() || !picture.texture) {
         // Not again on the next frame: a broken picture would be asked for as fast as the network answers.

@@ -1,13 +1,15 @@
 #pragma once
 // A photo cell of an album's grid, which is also a page of the photo viewer. The photo is fetched while the
 // cell is on screen and swapped for the placeholder while it is off screen; a failed fetch is tried again on
-// screen only after RETRY_SECONDS. In the viewer (while CanZoom) a double tap zooms to 3x and back, two fingers
+// screen only after RETRY_SECONDS. Off screen the cell lets its picture go (the shared picture cache, bounded
+// in bytes, may keep it for when the cell comes back), so an album of hundreds of photos holds only what shows. In the viewer (while CanZoom) a double tap zooms to 3x and back, two fingers
 // pinch between 1x and 5x, and a zoomed photo is dragged instead of the viewer being swiped.
 
 #include <string>
 
 #include "app/gallery/PhotoInfo.h"
 #include "engine/core/Core.h"
+#include "engine/platform/Http.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Touch.h"
 
@@ -59,6 +61,7 @@ protected:
 
 private:
     bool OnScreen() const;
+    void ReleasePhoto();
     void UpdateVisibility();
     void UpdateOverlay();
     void UpdateTaps();
@@ -84,6 +87,7 @@ private:
     bool _shouldAnimate = false;
     double _retryAfter = 0;  // unscaled time before which a failed photo is not asked for again
     uint64_t _generation = 0;
+    HttpCancellation _photoRequest;  // a fetch for a cell gone off screen is dropped
     uint64_t _zoomToggles = 0;  // double taps acted on; a waiting tap that sees it move stands down
 
     VELTO_COMPONENT(Photo, Component, FIELDS(_image, _defaultImage, _imageCover, _speed),

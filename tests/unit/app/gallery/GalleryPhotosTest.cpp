@@ -5,6 +5,7 @@
 #include "tests/unit/app/gallery/GalleryFixture.h"
 
 #include "app/ui/Drag.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/ui/UiTransform.h"
 
 namespace velto::testing {
@@ -140,6 +141,8 @@ TEST_F(GalleryPhotosTest, AFailedAlbumsDocumentShowsTheLineAndATapTriesAgain) {
         FailureLine* line = LineAt(_node, "PhotosMainPanel/AlbumPaginator/AlbumList/AlbumsFailureLine");
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->IsShown());
+        EXPECT_FALSE(Paging("PreviousButton")->ActiveSelf());  // no pages to turn to
+        EXPECT_FALSE(Paging("NextButton")->ActiveSelf());
         Http().Script(ALBUMS_URL, {.body = AlbumsDocument(4)});
         TapLine(line);
         Run(1);
@@ -200,6 +203,64 @@ TEST_F(GalleryPhotosTest, PhotosLoadOnScreenAndABrokenOneWaitsBeforeTryingAgain)
     EXPECT_EQ(RequestsOf(broken), 1);
     Run(3);
     EXPECT_EQ(RequestsOf(broken), 2);
+}
+
+// Full-size photos are 3 MB each: an album of hundreds scrolled through must not keep every one of them.
+TEST_F(GalleryPhotosTest, APhotoScrolledOffLetsItsPictureGoAndComesBackFromTheSharedCache) {
+    for (const size_t budget : {size_t{64} << 20, size_t{0}}) {
+        SCOPED_TRACE(budget);
+        Platform::Provide<PictureCache>(std::make_unique<PictureCache>(budget));
+        Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 60)});
+        const std::string first = "http://backend.test/images/albums/501/0.jpg";
+        auto picture = std::make_shared<Texture>(64, 64);
+        picture->pixels[0] = 90;
+        Http().Script(first, {.picture = picture});
+        std::weak_ptr<Texture> held = picture;
+        picture.reset();
+        Open(1);
+        ShowPhotos(0.5);
+        OpenAlbum(AlbumOnPage(0, 0), 7);
+        ASSERT_EQ(_gallery->Photos().size(), 60u);
+        Photo* photo = _gallery->Photos()[0];
+        ASSERT_TRUE(photo->IsPhotoLoaded());
+        const long holdersWhileShown = held.use_count();  // the script's answer, and the cell's
+        ScrollRect* grid = _node->Find("PhotosMainPanel/AlbumTitlePanel/PhotoGrid")->GetComponent<ScrollRect>();
+        grid->SetVerticalNormalizedPosition(0);  // the end of the album
+        Run(0.2);
+        EXPECT_NE(photo->Picture()->GetSprite()->texture.get(), held.lock().get());
+        if (budget == 0) {
+            EXPECT_LT(held.use_count(), holdersWhileShown) << "a photo off screen still holds its picture";
+        }
+        grid->SetVerticalNormalizedPosition(1);
+        Run(0.2);
+        ASSERT_TRUE(photo->Picture()->GetSprite());
+        EXPECT_EQ(photo->Picture()->GetSprite()->texture->pixels[0], 90);
+        EXPECT_EQ(RequestsOf(first), budget == 0 ? 2 : 1);  // a kept picture is shown without a download
+        TearDown();
+        SetUp();
+    }
+}
+
+// On a narrow phone the grid has fewer columns: no photo sits beyond the grid's right edge, where it could
+// not be seen or tapped.
+TEST_F(GalleryPhotosTest, EveryPhotoOfTheGridFitsItsWidthOnSmallScreens) {
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{360, 640}}) {
+        SCOPED_TRACE(width);
+        UiSystem::Install(*_engine).SetScreenSize(width, height);
+        Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 6)});
+        Open(1);
+        ShowPhotos(0.5);
+        OpenAlbum(AlbumOnPage(0, 0), 1);
+        ASSERT_EQ(_gallery->Photos().size(), 6u);
+        const Rect grid = UiTransform::ScreenBounds(*_node->Find("PhotosMainPanel/AlbumTitlePanel/PhotoGrid"));
+        for (Photo* photo : _gallery->Photos()) {
+            const Rect cell = UiTransform::ScreenBounds(*photo->GetNode());
+            EXPECT_GE(cell.x, grid.x) << photo->PhotoID();
+            EXPECT_LE(cell.XMax(), grid.XMax() + 0.5f) << photo->PhotoID();
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(GalleryPhotosTest, TheViewerOpensOnTheTappedPhotoWhichAloneZooms) {
@@ -303,6 +364,31 @@ TEST_F(GalleryPhotosTest, HidingThePageWithTheViewerOpenClosesItSoTheVideosShowN
     ShowPhotos(0.3);
     EXPECT_EQ(_gallery->CurrentLevel(), Gallery::ALBUM_LIST);
     EXPECT_FALSE(_gallery->HandleBack());
+}
+
+// An album left open on the Photos tab is no step of Back once the Videos tab shows (chosen, or the page shown
+// again): Back leaves the page instead of jumping to the Photos tab.
+TEST_F(GalleryPhotosTest, BackOnTheVideosTabIsNoStepBackIntoAnAlbum) {
+    for (const bool byReshowing : {false, true}) {
+        SCOPED_TRACE(byReshowing);
+        Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 3)});
+        Open(1);
+        ShowPhotos(0.5);
+        OpenAlbum(AlbumOnPage(0, 0), 1);
+        ASSERT_EQ(_gallery->CurrentLevel(), Gallery::PHOTO_GRID);
+        if (byReshowing) {
+            _node->SetActive(false);
+            _node->SetActive(true);
+        } else {
+            Press(_node->Find("Tabs/VideosTabButton"));
+        }
+        Run(0.1);
+        EXPECT_FALSE(_gallery->HandleBack());
+        EXPECT_TRUE(_node->Find("VideosMainPanel")->ActiveSelf());
+        EXPECT_FALSE(_node->Find("PhotosMainPanel")->ActiveSelf());
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ TEST(GalleryPaging, PagesOfFiveNeverEndOnAnEmptyPage) {
     for (const auto& c : cases) EXPECT_EQ(GalleryPages::PageCountFor(c.items), c.pages) << c.items;
 }
 
+// A negative counter from the document is no count of photos: it shows as none.
 TEST(GalleryAlbumTile, OneOrNoPhotoTakesTheSingular) {
-    const struct { int count; const char* shown; } cases[] = {{0, "0 photo"}, {1, "1 photo"}, {2, "2 photos"}, {40, "40 photos"}};
+    const struct { int count; const char* shown; } cases[] = {
+        {0, "0 photo"}, {1, "1 photo"}, {2, "2 photos"}, {40, "40 photos"}, {-3, "0 photo"}};
     for (const auto& c : cases) EXPECT_EQ(Album::CountText(c.count), c.shown) << c.count;
 }
 

@@ -5,6 +5,8 @@
 #include "tests/unit/app/gallery/GalleryFixture.h"
 
 #include "engine/platform/Device.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/UiTransform.h"
 
 namespace velto::testing {
 namespace {
@@ -81,11 +83,48 @@ TEST_F(GalleryVideosTest, ALongListIsPlacedABatchAFrameWithTheFirstPageAtOnce) {
     EXPECT_EQ(CountOn<VideoItem>(_videos->Pages().PageAt(39)), 5);
 }
 
+// The node under `row` whose text is `text`.
+const Node* NodeWithText(const Node* row, const std::string& text) {
+    if (const Text* t = row->GetComponent<Text>(); t && t->GetText() == text) return row;
+    for (size_t i = 0; i < row->ChildCount(); ++i)
+        if (const Node* found = NodeWithText(row->Child(i), text)) return found;
+    return nullptr;
+}
+
+// A title of any length stays in its own place in the row: clipped above the count and date, never over the
+// rows below.
+TEST_F(GalleryVideosTest, ALongTitleIsClippedToItsPlaceInTheRow) {
+    std::string title;
+    for (int i = 0; i < 60; ++i) title += "<b>overtime</b> ";
+    std::string videos = VideosDocument(2), albums = AlbumsDocument(2);
+    videos.replace(videos.find("Video 1"), 7, title);
+    albums.replace(albums.find("Album 501"), 9, title);
+    OpenGalleryPage(videos);
+    Http().Script(ALBUMS_URL, {.body = albums});  // the albums are asked for when the Photos tab first shows
+    Press(_node->Find("Tabs/PhotosTabButton"));
+    Run(1);
+    const Node* videoRow = Item(0, 0)->GetNode();
+    const Node* albumRow = _node->GetComponentInChildren<Album>()->GetNode();
+    for (const Node* row : {videoRow, albumRow}) {
+        SCOPED_TRACE(row->Name());
+        const Node* shown = NodeWithText(row, title);
+        ASSERT_NE(shown, nullptr);
+        const Node* clip = nullptr;
+        for (const Node* n = shown; n && n != row && !clip; n = n->Parent())
+            if (n != shown && n->GetComponent<Mask>()) clip = n;
+        ASSERT_NE(clip, nullptr) << "nothing clips the title inside its row";
+        const Rect place = UiTransform::ScreenBounds(*clip), whole = UiTransform::ScreenBounds(*row);
+        EXPECT_GE(place.y, whole.y);
+        EXPECT_LE(place.YMax(), whole.YMax());
+        EXPECT_FALSE(place.Overlaps(UiTransform::ScreenBounds(*NodeWithText(row, "May 1"))));
+    }
+}
+
 TEST_F(GalleryVideosTest, ItemsShowTheirRecordAndThumbnailsComeWhenTheirPageShows) {
     Http().Script("http://backend.test/images/videos/1.jpg", {.picture = GalleryPixel(70)});
     OpenVideosPage(VideosDocument(7));
     VideoItem* first = Item(0, 0);
-    EXPECT_EQ(TextOf(first->GetNode(), "Title"), "Video 1");
+    EXPECT_EQ(TextOf(first->GetNode(), "TitleClip/Title"), "Video 1");
     EXPECT_EQ(TextOf(first->GetNode(), "Date"), "May 1");
     EXPECT_TRUE(first->HasThumbnail());
     EXPECT_FALSE(Item(0, 1)->HasThumbnail());  // failed: the placeholder stays
@@ -129,6 +168,8 @@ TEST_F(GalleryVideosTest, AListCutShortIsRebuiltOnTheNextShowingAndAFailureShows
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->IsShown());
         EXPECT_FALSE(_videos->IsVideosLoaded());
+        EXPECT_FALSE(Control("VideosPreviousButton")->ActiveSelf());  // no pages to turn to
+        EXPECT_FALSE(Control("VideosNextButton")->ActiveSelf());
         Http().Script(VIDEOS_URL, {.body = VideosDocument(3)});
         TapLine(line);
         Run(0.3);
