@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 
+#include "app/accounts/AccountsManager.h"
 #include "app/accounts/AccountsTypes.h"
 #include "app/engagement/PromoTypes.h"
 #include "app/engagement/RaffleTypes.h"
@@ -9,6 +10,7 @@
 #include "app/live/LiveTypes.h"
 #include "app/news/NewsTypes.h"
 #include "app/shell/ShellTypes.h"
+#include "app/ui/DeviceOrientationChecker.h"
 #include "engine/platform/PlatformTypes.h"
 #include "engine/ui/UiTypes.h"
 
@@ -26,6 +28,13 @@ void AppTypes::Register() {
     LiveTypes::Register();
     NewsTypes::Register();
     GalleryTypes::Register();
+}
+
+void AppTypes::BeginProcess() {
+    AccountsManager::SetShouldDisplayLoginPrompt(true);
+    DeviceOrientationChecker::OnOrientationChange().clear();
+    DeviceOrientationChecker::orientation = DeviceOrientation::Unknown;
+    DeviceOrientationChecker::startChecking = true;
 }
 
 }  // namespace velto

@@ -7,6 +7,9 @@ namespace velto {
 class AppTypes {
 public:
     static void Register();
+    // A new run of the app in this process (a relaunch, the next flow of a folder run): the state the app keeps
+    // for the life of a process starts over, as it would in a new process on the phone.
+    static void BeginProcess();
 };
 
 }  // namespace velto

@@ -216,6 +216,7 @@ void AppHost::RegisterTypes() {
 
 bool AppHost::BuildApp() {
     RegisterTypes();
+    AppTypes::BeginProcess();
     ApplySettings();
     _engine = std::make_unique<Engine>();
 
