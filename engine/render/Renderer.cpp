@@ -36,11 +36,20 @@ constexpr float kMaxCoordinate = 1e6f;
 bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
 bool Usable(Vector2 v) { return Usable(v.x) && Usable(v.y); }
 
+std::unique_ptr<ScaledCopyCache> ScaledCopiesFor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+        !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return nullptr;
+    return std::make_unique<ScaledCopyCache>(renderer);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, FontCache& fonts)
     : _window(window), _surface(surface), _renderer(renderer), _fonts(fonts),
-      _textures(std::make_unique<TextureCache>(renderer)), _texts(std::make_unique<TextRunCache>(renderer, fonts)) {
+      _textures(std::make_unique<TextureCache>(renderer)), _texts(std::make_unique<TextRunCache>(renderer, fonts)),
+      _scaled(ScaledCopiesFor(renderer)) {
     if (_surface) {
         _width = _surface->w;
         _height = _surface->h;
@@ -51,6 +60,7 @@ Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* rende
 
 Renderer::~Renderer() {
     // GPU copies belong to the SDL renderer, so they go before it.
+    _scaled.reset();
     _texts.reset();
     _textures.reset();
     if (_frame) SDL_DestroyTexture(_frame);
@@ -125,6 +135,7 @@ void Renderer::Resize(int width, int height) {
     std::swap(_renderer, fresh->_renderer);
     std::swap(_textures, fresh->_textures);
     std::swap(_texts, fresh->_texts);
+    std::swap(_scaled, fresh->_scaled);
     _width = width;
     _height = height;
 }
@@ -176,6 +187,7 @@ void Renderer::Render(const DrawList& list, Color clear) {
     SDL_RenderFlush(_renderer);
     _textures->EndFrame();
     _texts->EndFrame();
+    if (_scaled) _scaled->EndFrame();
 }
 
 void Renderer::ApplyClip() {
@@ -243,6 +255,12 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         int flip = SDL_FLIP_NONE;
         if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
+        if (flip == SDL_FLIP_NONE && Byte(alpha) == 255) {
+            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
+                SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
+                return;
+            }
+        }
         if (flip == SDL_FLIP_NONE) SDL_RenderCopy(_renderer, up.texture, &src, &dst);
         else SDL_RenderCopyEx(_renderer, up.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
@@ -266,6 +284,23 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     PrepareGeometry(cmd.texture ? up.texture : nullptr);
     SDL_RenderGeometry(_renderer, up.texture, v, 4, kIndices, 6);
+}
+
+// A scaled copy only where it gives the direct path's pixels: an opaque, untinted, unmirrored picture drawn
+// whole inside the clip (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
+SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
+    if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h)) return nullptr;
+    if (Byte(tint.r) != 255 || Byte(tint.g) != 255 || Byte(tint.b) != 255) return nullptr;
+    const ClipRect& clip = _clips.back();
+    if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x + dst.w > clip.x1 || dst.y + dst.h > clip.y1) return nullptr;
+    const uint64_t madeBefore = _scaled->Made();
+    SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h});
+    // Making a copy drew into it: the frame's target and clip come back.
+    if (_scaled->Made() != madeBefore || !copy) {
+        BindTarget();
+        ApplyClip();
+    }
+    return copy;
 }
 
 // Triangles carry tint and alpha in their vertex colours: a texture's own mods stay neutral so no backend applies
