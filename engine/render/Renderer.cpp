@@ -256,7 +256,8 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
         if (flip == SDL_FLIP_NONE && Byte(alpha) == 255) {
-            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
+            if (SDL_Texture* scaled = ScaledCopy(up, src, dst)) {
+                SDL_SetTextureColorMod(scaled, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b));
                 SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
                 return;
             }
@@ -286,11 +287,10 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
     SDL_RenderGeometry(_renderer, up.texture, v, 4, kIndices, 6);
 }
 
-// A scaled copy only where it gives the direct path's pixels: an opaque, untinted, unmirrored picture drawn
+// A scaled copy only where it gives the direct path's pixels: an opaque, unmirrored picture drawn
 // whole inside the clip (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
-SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
+SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst) {
     if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h)) return nullptr;
-    if (Byte(tint.r) != 255 || Byte(tint.g) != 255 || Byte(tint.b) != 255) return nullptr;
     const ClipRect& clip = _clips.back();
     if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x + dst.w > clip.x1 || dst.y + dst.h > clip.y1) return nullptr;
     const uint64_t madeBefore = _scaled->Made();
