@@ -256,8 +256,7 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
         if (flip == SDL_FLIP_NONE && Byte(alpha) == 255) {
-            if (SDL_Texture* scaled = ScaledCopy(up, src, dst)) {
-                SDL_SetTextureColorMod(scaled, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b));
+            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
                 SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
                 return;
             }
@@ -289,12 +288,13 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
 
 // A scaled copy only where it gives the direct path's pixels: an opaque, unmirrored picture drawn
 // whole inside the clip (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
-SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst) {
+SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
     if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h)) return nullptr;
     const ClipRect& clip = _clips.back();
     if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x + dst.w > clip.x1 || dst.y + dst.h > clip.y1) return nullptr;
     const uint64_t madeBefore = _scaled->Made();
-    SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h});
+    SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h, Byte(tint.r),
+                                      Byte(tint.g), Byte(tint.b)});
     // Making a copy drew into it: the frame's target and clip come back.
     if (_scaled->Made() != madeBefore || !copy) {
         BindTarget();

@@ -64,7 +64,7 @@ private:
     void BindTarget();
     void ApplyClip();
     void DrawQuad(const DrawQuadCommand& cmd);
-    SDL_Texture* ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst);
+    SDL_Texture* ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint);
     void DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd);
     void PrepareGeometry(SDL_Texture* texture);
     void DrawText(const DrawTextCommand& cmd);

@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"stretched one way", Rect(0, 0, 37, 80), kNone, Color::White(), kNone, true},
         Case{"part of the picture", Rect(10, 10, 90, 50), Rect(3, 2, 20, 15), Color::White(), kNone, true},
         Case{"tinted", Rect(5, 7, 100, 61), kNone, Color(0.5f, 0.8f, 0.25f), kNone, true},
+        Case{"tinted and shrunk", Rect(3, 4, 15, 9), kNone, Color(0.9f, 0.9f, 0.9f), kNone, true},
         Case{"inside a clip", Rect(20, 20, 50, 30), kNone, Color::White(), Rect(10, 10, 100, 70), true},
         // Cut by the clip or the target's edge: SDL scales from a rounded part of the picture, so it stays direct.
         Case{"cut by a clip", Rect(5, 7, 100, 61), kNone, Color::White(), Rect(30, 20, 40, 30), false},
@@ -103,9 +104,9 @@ TEST(ScaledCopies, FollowNewPixelsAndSizesAndGoWhenNotDrawn) {
     ASSERT_NE(renderer, nullptr);
     auto picture = Noise(9, 9, 3);
     DrawList list;
-    const auto draw = [&](float width) {
+    const auto draw = [&](float width, Color tint = Color::White()) {
         list.Clear();
-        list.AddTexture(picture, {}, Quad::FromRect(Rect(2, 2, width, 30)));
+        list.AddTexture(picture, {}, Quad::FromRect(Rect(2, 2, width, 30)), tint);
         renderer->Render(list);
         return renderer->Screenshot();
     };
@@ -122,8 +123,9 @@ TEST(ScaledCopies, FollowNewPixelsAndSizesAndGoWhenNotDrawn) {
     EXPECT_EQ(fresh.pixels, draw(40).pixels);
     EXPECT_EQ(renderer->ScaledCopies()->Made(), 2u);
 
-    // A size that changes in every frame (a tween) never makes a copy.
+    // A size or a tint that changes in every frame (a tween) never makes a copy.
     for (float w = 41; w < 50; ++w) draw(w);
+    for (float g = 0.5f; g < 0.9f; g += 0.1f) draw(40, Color(1, g, 1));
     EXPECT_EQ(renderer->ScaledCopies()->Made(), 2u);
 
     // Not drawn for two frames: every copy is gone.
