@@ -23,6 +23,24 @@ void BM_RenderPageCachedText(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPageCachedText)->Unit(benchmark::kMicrosecond);
 
+// The page under a menu's or a dialog's translucent full-screen layer, as every frame of their animations draws.
+void BM_RenderPageUnderDimLayer(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    PageFixture page;
+    DrawList list;
+    const auto fill = [&] {
+        page.Fill(list);
+        list.AddRect(Rect(0, 0, PageFixture::Width, PageFixture::Height), Color::FromRGBA8(14, 17, 22, 242));
+    };
+    fill();
+    renderer->Render(list);
+    for (auto _ : state) {
+        fill();
+        renderer->Render(list, Color::White());
+    }
+}
+BENCHMARK(BM_RenderPageUnderDimLayer)->Unit(benchmark::kMicrosecond);
+
 void BM_RenderPageFreshLayout(benchmark::State& state) {
     auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
     PageFixture page;

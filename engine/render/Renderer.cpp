@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/BlendFill.h"
 
 namespace velto {
 namespace {
@@ -246,6 +247,7 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         if (right <= left || bottom <= top) return;
         const SDL_Rect dst{left, top, right - left, bottom - top};
         if (!cmd.texture) {
+            if (alpha < 1 && BlendFillHeadless(dst, cmd.color, Byte(alpha))) return;
             SDL_SetRenderDrawBlendMode(_renderer, alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(_renderer, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b), Byte(alpha));
             SDL_RenderFillRect(_renderer, &dst);
@@ -284,6 +286,18 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     PrepareGeometry(cmd.texture ? up.texture : nullptr);
     SDL_RenderGeometry(_renderer, up.texture, v, 4, kIndices, 6);
+}
+
+// Headless, translucent rectangles go straight into the target, with SDL's arithmetic but faster.
+bool Renderer::BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha) {
+    if (!_surface) return false;
+    const ClipRect& clip = _clips.back();
+    const int x0 = std::max(dst.x, clip.x0), y0 = std::max(dst.y, clip.y0);
+    const int x1 = std::min(dst.x + dst.w, clip.x1), y1 = std::min(dst.y + dst.h, clip.y1);
+    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_RenderFlush(_renderer);  // whatever SDL still holds lands first
+    return BlendFillArgb8888(_surface, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, Byte(color.r), Byte(color.g), Byte(color.b),
+                             alpha);
 }
 
 // A scaled copy only where it gives the direct path's pixels: an opaque, unmirrored picture drawn

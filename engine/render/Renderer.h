@@ -64,6 +64,7 @@ private:
     void BindTarget();
     void ApplyClip();
     void DrawQuad(const DrawQuadCommand& cmd);
+    bool BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha);
     SDL_Texture* ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint);
     void DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd);
     void PrepareGeometry(SDL_Texture* texture);
