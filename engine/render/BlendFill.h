@@ -1,8 +1,8 @@
 #pragma once
 // Translucent rectangles straight into an ARGB8888 surface, with exactly the arithmetic of SDL's software
 // renderer (SDL_BLENDMODE_BLEND): colour premultiplied by alpha, then d = d * (255 - a) / 255 + c per channel,
-// alpha included. SDL does this a channel at a time; here two channels share a word, which makes the
-// full-screen dimming layers of menus and dialogs several times cheaper on the headless target.
+// alpha included. SDL does this a channel at a time; here two channels share a word, about a tenth cheaper
+// for the full-screen dimming layers of menus and dialogs on the headless target.
 
 #include <cstdint>
 
