@@ -146,8 +146,11 @@ void Renderer::Render(const DrawList& list, Color clear) {
     BindTarget();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
-    SDL_RenderClear(_renderer);
+    // A page's own opaque background over the whole target would paint every cleared pixel again.
+    if (!CoversTarget(list)) {
+        SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+        SDL_RenderClear(_renderer);
+    }
 
     _clips.assign(1, ClipRect{0, 0, _width, _height});
     _alphas.assign(1, 1.f);
@@ -189,6 +192,24 @@ void Renderer::Render(const DrawList& list, Color clear) {
     _textures->EndFrame();
     _texts->EndFrame();
     if (_scaled) _scaled->EndFrame();
+}
+
+// Whether the list starts with an opaque, untextured rectangle over every pixel of the target.
+bool Renderer::CoversTarget(const DrawList& list) const {
+    if (list.Commands().empty()) return false;
+    const auto* quad = std::get_if<DrawQuadCommand>(&list.Commands().front());
+    if (!quad || quad->texture || quad->color.a < 1 || !AxisAligned(quad->quad)) return false;
+    const auto& c = quad->quad.corners;
+    if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return false;
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const auto& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // The same rounding DrawQuad uses.
+    return Px(minX) <= 0 && Px(maxX) >= _width && Px(_height - maxY) <= 0 && Px(_height - minY) >= _height;
 }
 
 void Renderer::ApplyClip() {

@@ -63,6 +63,7 @@ private:
     void UpdateWindowTarget();
     void BindTarget();
     void ApplyClip();
+    bool CoversTarget(const DrawList& list) const;
     void DrawQuad(const DrawQuadCommand& cmd);
     bool BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha);
     SDL_Texture* ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint);
