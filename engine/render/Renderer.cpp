@@ -198,7 +198,7 @@ void Renderer::Render(const DrawList& list, Color clear) {
 bool Renderer::CoversTarget(const DrawList& list) const {
     if (list.Commands().empty()) return false;
     const auto* quad = std::get_if<DrawQuadCommand>(&list.Commands().front());
-    if (!quad || quad->texture || quad->color.a < 1 || !AxisAligned(quad->quad)) return false;
+    if (!quad || quad->texture || !(quad->color.a >= 1) || !AxisAligned(quad->quad)) return false;
     const auto& c = quad->quad.corners;
     if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return false;
     float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
@@ -278,7 +278,7 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         int flip = SDL_FLIP_NONE;
         if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
-        if (flip == SDL_FLIP_NONE && Byte(alpha) == 255) {
+        if (flip == SDL_FLIP_NONE && alpha >= 1) {
             if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
                 SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
                 return;
@@ -330,7 +330,7 @@ SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Re
     const uint64_t madeBefore = _scaled->Made();
     SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h, Byte(tint.r),
                                       Byte(tint.g), Byte(tint.b)});
-    // Making a copy drew into it: the frame's target and clip come back.
+    // Making a copy (or failing to) drew into it: the frame's target and clip come back.
     if (_scaled->Made() != madeBefore || !copy) {
         BindTarget();
         ApplyClip();
