@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/render/PageFixture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayoutCache.h"
@@ -22,6 +24,49 @@ void BM_RenderPageCachedText(benchmark::State& state) {
     state.counters["rasterized"] = static_cast<double>(renderer->Texts().Rasterized());
 }
 BENCHMARK(BM_RenderPageCachedText)->Unit(benchmark::kMicrosecond);
+
+// The page under a menu's or a dialog's translucent full-screen layer, as every frame of their animations draws.
+void BM_RenderPageUnderDimLayer(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    PageFixture page;
+    DrawList list;
+    const auto fill = [&] {
+        page.Fill(list);
+        list.AddRect(Rect(0, 0, PageFixture::Width, PageFixture::Height), Color::FromRGBA8(14, 17, 22, 242));
+    };
+    fill();
+    renderer->Render(list);
+    for (auto _ : state) {
+        fill();
+        renderer->Render(list, Color::White());
+    }
+}
+BENCHMARK(BM_RenderPageUnderDimLayer)->Unit(benchmark::kMicrosecond);
+
+// A news page's pictures: four photos drawn smaller than they are, as the news, gallery and video pages do.
+void BM_RenderScaledPhotos(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    std::vector<TexturePtr> photos;
+    for (int i = 0; i < 4; ++i) {
+        auto tex = std::make_shared<Texture>(640, 360);
+        for (size_t p = 0; p < tex->pixels.size(); ++p)
+            tex->pixels[p] = p % 4 == 3 ? 255 : static_cast<uint8_t>((p * 7 + i * 31) >> 3);
+        photos.push_back(tex);
+    }
+    DrawList list;
+    const auto fill = [&] {
+        list.Clear();
+        for (int i = 0; i < 4; ++i)
+            list.AddTexture(photos[i], {}, Quad::FromRect(Rect(50, 20 + i * 230, 440, 220)), Color(0.9f, 0.9f, 0.9f));
+    };
+    fill();
+    renderer->Render(list);
+    for (auto _ : state) {
+        fill();
+        renderer->Render(list, Color::White());
+    }
+}
+BENCHMARK(BM_RenderScaledPhotos)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderPageFreshLayout(benchmark::State& state) {
     auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);

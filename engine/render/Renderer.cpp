@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/BlendFill.h"
 
 namespace velto {
 namespace {
@@ -36,11 +37,20 @@ constexpr float kMaxCoordinate = 1e6f;
 bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
 bool Usable(Vector2 v) { return Usable(v.x) && Usable(v.y); }
 
+std::unique_ptr<ScaledCopyCache> ScaledCopiesFor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+        !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return nullptr;
+    return std::make_unique<ScaledCopyCache>(renderer);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, FontCache& fonts)
     : _window(window), _surface(surface), _renderer(renderer), _fonts(fonts),
-      _textures(std::make_unique<TextureCache>(renderer)), _texts(std::make_unique<TextRunCache>(renderer, fonts)) {
+      _textures(std::make_unique<TextureCache>(renderer)), _texts(std::make_unique<TextRunCache>(renderer, fonts)),
+      _scaled(ScaledCopiesFor(renderer)) {
     if (_surface) {
         _width = _surface->w;
         _height = _surface->h;
@@ -51,6 +61,7 @@ Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* rende
 
 Renderer::~Renderer() {
     // GPU copies belong to the SDL renderer, so they go before it.
+    _scaled.reset();
     _texts.reset();
     _textures.reset();
     if (_frame) SDL_DestroyTexture(_frame);
@@ -125,6 +136,7 @@ void Renderer::Resize(int width, int height) {
     std::swap(_renderer, fresh->_renderer);
     std::swap(_textures, fresh->_textures);
     std::swap(_texts, fresh->_texts);
+    std::swap(_scaled, fresh->_scaled);
     _width = width;
     _height = height;
 }
@@ -134,8 +146,11 @@ void Renderer::Render(const DrawList& list, Color clear) {
     BindTarget();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
-    SDL_RenderClear(_renderer);
+    // A page's own opaque background over the whole target would paint every cleared pixel again.
+    if (!CoversTarget(list)) {
+        SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+        SDL_RenderClear(_renderer);
+    }
 
     _clips.assign(1, ClipRect{0, 0, _width, _height});
     _alphas.assign(1, 1.f);
@@ -176,6 +191,25 @@ void Renderer::Render(const DrawList& list, Color clear) {
     SDL_RenderFlush(_renderer);
     _textures->EndFrame();
     _texts->EndFrame();
+    if (_scaled) _scaled->EndFrame();
+}
+
+// Whether the list starts with an opaque, untextured rectangle over every pixel of the target.
+bool Renderer::CoversTarget(const DrawList& list) const {
+    if (list.Commands().empty()) return false;
+    const auto* quad = std::get_if<DrawQuadCommand>(&list.Commands().front());
+    if (!quad || quad->texture || !(quad->color.a >= 1) || !AxisAligned(quad->quad)) return false;
+    const auto& c = quad->quad.corners;
+    if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return false;
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const auto& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // The same rounding DrawQuad uses.
+    return Px(minX) <= 0 && Px(maxX) >= _width && Px(_height - maxY) <= 0 && Px(_height - minY) >= _height;
 }
 
 void Renderer::ApplyClip() {
@@ -234,6 +268,7 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         if (right <= left || bottom <= top) return;
         const SDL_Rect dst{left, top, right - left, bottom - top};
         if (!cmd.texture) {
+            if (alpha < 1 && BlendFillHeadless(dst, cmd.color, Byte(alpha))) return;
             SDL_SetRenderDrawBlendMode(_renderer, alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(_renderer, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b), Byte(alpha));
             SDL_RenderFillRect(_renderer, &dst);
@@ -243,6 +278,12 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         int flip = SDL_FLIP_NONE;
         if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
+        if (flip == SDL_FLIP_NONE && alpha >= 1) {
+            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
+                SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
+                return;
+            }
+        }
         if (flip == SDL_FLIP_NONE) SDL_RenderCopy(_renderer, up.texture, &src, &dst);
         else SDL_RenderCopyEx(_renderer, up.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
@@ -266,6 +307,35 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     PrepareGeometry(cmd.texture ? up.texture : nullptr);
     SDL_RenderGeometry(_renderer, up.texture, v, 4, kIndices, 6);
+}
+
+// Headless, translucent rectangles go straight into the target, with SDL's arithmetic but faster.
+bool Renderer::BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha) {
+    if (!_surface) return false;
+    const ClipRect& clip = _clips.back();
+    const int x0 = std::max(dst.x, clip.x0), y0 = std::max(dst.y, clip.y0);
+    const int x1 = std::min(dst.x + dst.w, clip.x1), y1 = std::min(dst.y + dst.h, clip.y1);
+    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_RenderFlush(_renderer);  // whatever SDL still holds lands first
+    return BlendFillArgb8888(_surface, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, Byte(color.r), Byte(color.g), Byte(color.b),
+                             alpha);
+}
+
+// A scaled copy only where it gives the direct path's pixels: an opaque, unmirrored picture drawn
+// whole inside the clip (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
+SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
+    if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h)) return nullptr;
+    const ClipRect& clip = _clips.back();
+    if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x + dst.w > clip.x1 || dst.y + dst.h > clip.y1) return nullptr;
+    const uint64_t madeBefore = _scaled->Made();
+    SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h, Byte(tint.r),
+                                      Byte(tint.g), Byte(tint.b)});
+    // Making a copy (or failing to) drew into it: the frame's target and clip come back.
+    if (_scaled->Made() != madeBefore || !copy) {
+        BindTarget();
+        ApplyClip();
+    }
+    return copy;
 }
 
 // Triangles carry tint and alpha in their vertex colours: a texture's own mods stay neutral so no backend applies

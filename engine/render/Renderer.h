@@ -10,9 +10,11 @@
 #include "engine/core/Texture.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/ScaledCopyCache.h"
 #include "engine/render/TextRunCache.h"
 #include "engine/render/TextureCache.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -52,6 +54,8 @@ public:
 
     TextureCache& Textures() { return *_textures; }
     TextRunCache& Texts() { return *_texts; }
+    // Null unless the target is drawn in software, where scaling a picture in every frame is the main cost.
+    const ScaledCopyCache* ScaledCopies() const { return _scaled.get(); }
     SDL_Renderer* Native() { return _renderer; }
 
 private:
@@ -59,7 +63,10 @@ private:
     void UpdateWindowTarget();
     void BindTarget();
     void ApplyClip();
+    bool CoversTarget(const DrawList& list) const;
     void DrawQuad(const DrawQuadCommand& cmd);
+    bool BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha);
+    SDL_Texture* ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint);
     void DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd);
     void PrepareGeometry(SDL_Texture* texture);
     void DrawText(const DrawTextCommand& cmd);
@@ -72,6 +79,7 @@ private:
     FontCache& _fonts;
     std::unique_ptr<TextureCache> _textures;
     std::unique_ptr<TextRunCache> _texts;
+    std::unique_ptr<ScaledCopyCache> _scaled;
     int _width = 0, _height = 0;
 
     // Per-frame state while a list executes, in SDL's y-down pixels.

@@ -47,7 +47,7 @@ TextureCache::Uploaded TextureCache::Get(const TexturePtr& texture) {
     }
     entry.used = true;
     if (entry.failed) return {};
-    return {entry.texture, entry.opaque};
+    return {entry.texture, entry.opaque, entry.upload};
 }
 
 bool TextureCache::Upload(const Texture& source, Entry& entry) {
@@ -87,7 +87,7 @@ bool TextureCache::Upload(const Texture& source, Entry& entry) {
             break;
         }
     }
-    ++_uploads;
+    entry.upload = ++_uploads;
     return true;
 }
 

@@ -24,6 +24,7 @@ public:
     struct Uploaded {
         SDL_Texture* texture = nullptr;  // null: the picture cannot be shown (logged once)
         bool opaque = false;             // every pixel has full alpha, so it can be copied without blending
+        uint64_t upload = 0;             // which upload these pixels came from: unique over the cache's life
     };
     Uploaded Get(const TexturePtr& texture);
 
@@ -41,6 +42,7 @@ private:
         std::weak_ptr<Texture> owner;
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
+        uint64_t upload = 0;
         int width = 0, height = 0;
         bool opaque = false;
         bool used = false;

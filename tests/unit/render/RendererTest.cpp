@@ -256,6 +256,35 @@ TEST_F(RendererTest, CollectDropsPicturesNotDrawnSinceTheLastCollect) {
     EXPECT_EQ(renderer->Textures().Size(), 0u);
 }
 
+// A list whose first rectangle paints the whole target needs no clear; one that misses a row still gets it.
+TEST_F(RendererTest, TheClearIsLeftOutOnlyUnderAFullOpaqueBackground) {
+    list.AddRect(Rect(0, 0, 64, 48), Color(1, 0, 0, 1));
+    Texture shot = Draw(Color::White());
+    EXPECT_TRUE(Near(At(shot, 0, 0), kRed));
+    EXPECT_TRUE(Near(At(shot, 63, 47), kRed));
+
+    const struct {
+        Rect rect;
+        Color color;
+    } partial[] = {
+        {Rect(0, 0, 64, 47.4f), Color(0, 1, 0, 1)},   // the top row is not covered
+        {Rect(0.6f, 0, 64, 48), Color(0, 1, 0, 1)},   // nor the left column
+        {Rect(0, 0, 64, 48), Color(0, 1, 0, 0.5f)},   // covered, but not opaque
+    };
+    for (const auto& p : partial) {
+        list.Clear();
+        list.AddRect(p.rect, p.color);
+        shot = Draw(Color(0, 0, 1, 1));
+        const Rgba corner = At(shot, 0, 47);
+        // Never the previous frame's red: the clear ran below whatever the rectangle left.
+        EXPECT_EQ(corner.r, 0) << p.rect.x << "," << p.rect.height << " alpha " << p.color.a;
+        EXPECT_GT(corner.b, 0);
+        list.Clear();
+        list.AddRect(Rect(0, 0, 64, 48), Color(1, 0, 0, 1));
+        Draw();
+    }
+}
+
 TEST_F(RendererTest, ScreenshotIsWrittenAsADecodablePng) {
     list.AddRect(Rect(0, 0, 32, 48), Color(0, 0, 1, 1));
     renderer->Render(list, Color(1, 0, 0, 1));
