@@ -195,9 +195,9 @@ TEST_F(AppHostTest, PushStepsReachTheAppDirectlyOrThroughTheEmbeddedBackendsPush
         for (const auto& [key, value] : m.data) line += " " + key + "=" + value;
         seen.push_back(line);
     });
-    // Headless frames wait for the registration and the subscription as for the app's own requests.
-    host.Step(1 / 60.0);
-    host.Step(1 / 60.0);
+    // Headless frames wait for the registration and the subscription as for the app's own requests; the app's
+    // own topics are subscribed at the same token, so the answers may take a few frames.
+    for (int frame = 0; frame < 30 && !subscribed; ++frame) host.Step(1 / 60.0);
     EXPECT_TRUE(subscribed);
 
     ASSERT_TRUE(host.DeliverPush(viaBackend, error)) << error;

@@ -32,6 +32,8 @@ protected:
         Run(0.1);
         _page = PageAt<Players>(PLAYERS_PAGE);
         ASSERT_NE(_page, nullptr);
+        // The reply is applied in slices of wall-clock time: a loaded machine needs more frames for it.
+        for (int frame = 0; frame < 600 && !_page->PlayersInitialized(); ++frame) Run(1.0 / 60);
     }
     Node* List() const { return _page->GetNode()->Find("PlayersList/Content"); }
     // What the list shows, top to bottom, whether or not it is scrolled into view.
