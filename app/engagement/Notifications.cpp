@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/FrameSliceYield.h"
 #include "app/platform/JsonArraySplitter.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
@@ -84,28 +85,10 @@ void Notifications::ShowFailure(const std::string& text) {
     if (_failureLine) _failureLine->Show(FAILURE_TEXT);
 }
 
-// Goes on at once while the frame's slice of time lasts, else waits for the next frame and starts a new slice.
-// (Outside the anonymous namespace: a routine's frame holds it.)
-struct NotificationsSliceYield {
-    using Clock = std::chrono::steady_clock;
-    // Well inside a frame, with room for the frame's own layout and drawing.
-    static constexpr auto SLICE = std::chrono::milliseconds(5);
-    Clock::time_point& sliceStart;
-    bool waited = false;
-    bool Ready() const { return Clock::now() - sliceStart <= SLICE; }
-    void Suspend(RoutineWait wait) {
-        waited = true;
-        wait.NextFrame();
-    }
-    void Resume() const {
-        if (waited) sliceStart = Clock::now();
-    }
-};
-
 Routine Notifications::_ApplyNotifications(std::string text) {
     constexpr size_t kScanBytes = 16 << 10;
     _isApplying = true;
-    auto sliceStart = NotificationsSliceYield::Clock::now();
+    auto sliceStart = FrameSliceYield::Clock::now();
 
     // The elements are read one at a time, so no tree of a large document is built and no frame runs long.
     JsonArraySplitter splitter(text, "Notifications");
@@ -153,14 +136,14 @@ Routine Notifications::_ApplyNotifications(std::string text) {
             }
             _infos.push_back(NotificationsItemInfo::FromJson(entry));
             _heights.push_back(row->MeasureHeight(_infos.back(), _measuredWidth));
-            if (!NotificationsSliceYield{sliceStart}.Ready()) {
+            if (!FrameSliceYield{sliceStart}.Ready()) {
                 ++next;
                 break;
             }
         }
-        if (!NotificationsSliceYield{sliceStart}.Ready()) {
+        if (!FrameSliceYield{sliceStart}.Ready()) {
             PublishRows(listed);
-            co_await NotificationsSliceYield{sliceStart};
+            co_await FrameSliceYield{sliceStart};
         }
     }
     _isApplying = false;

@@ -10,6 +10,7 @@
 
 #include "app/league/LeagueText.h"
 #include "app/net/VeltoWebRequest.h"
+#include "app/platform/FrameSliceYield.h"
 #include "app/platform/JsonArraySplitter.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
@@ -240,27 +241,9 @@ void Players::ShowFailure(const std::string& text) {
     if (_failureLine) _failureLine->Show(FAILURE_TEXT);
 }
 
-// Goes on at once while the frame's slice of time lasts, else waits for the next frame and starts a new slice.
-// (Outside the anonymous namespace: a routine's frame holds it.)
-struct PlayersSliceYield {
-    using Clock = std::chrono::steady_clock;
-    // Well inside a frame, with room for the frame's own layout and drawing.
-    static constexpr auto SLICE = std::chrono::milliseconds(5);
-    Clock::time_point& sliceStart;
-    bool waited = false;
-    bool Ready() const { return Clock::now() - sliceStart <= SLICE; }
-    void Suspend(RoutineWait wait) {
-        waited = true;
-        wait.NextFrame();
-    }
-    void Resume() const {
-        if (waited) sliceStart = Clock::now();  // resumed also when it went straight on
-    }
-};
-
 Routine Players::_ApplyPlayers(std::string text) {
     constexpr size_t kScanBytes = 32 << 10, kStep = 256, kSortRun = 2048;
-    auto sliceStart = PlayersSliceYield::Clock::now();
+    auto sliceStart = FrameSliceYield::Clock::now();
 
     // The players are read one entry at a time, so no tree of the whole document is ever built.
     JsonArraySplitter splitter(text, "Players");
@@ -280,7 +263,7 @@ Routine Players::_ApplyPlayers(std::string text) {
             else if (!entry && (element.front() == '{' || element.front() == '[')) broken = true;
         }
         elements.clear();
-        co_await PlayersSliceYield{sliceStart};
+        co_await FrameSliceYield{sliceStart};
     }
     if (broken || splitter.Failed()) {
         _isFetching = false;
@@ -294,7 +277,7 @@ Routine Players::_ApplyPlayers(std::string text) {
     build.recordLetters.reserve(build.records.size());
     while (build.prepared < build.records.size()) {
         PrepareSort(build, kStep);
-        co_await PlayersSliceYield{sliceStart};
+        co_await FrameSliceYield{sliceStart};
     }
     // A stable merge sort in runs and passes small enough to share frames.
     const size_t n = build.records.size();
@@ -303,13 +286,13 @@ Routine Players::_ApplyPlayers(std::string text) {
     std::iota(build.order.begin(), build.order.end(), size_t{0});
     for (size_t lo = 0; lo < n; lo += kSortRun) {
         std::stable_sort(build.order.begin() + lo, build.order.begin() + std::min(n, lo + kSortRun), before);
-        co_await PlayersSliceYield{sliceStart};
+        co_await FrameSliceYield{sliceStart};
     }
     for (size_t width = kSortRun; width < n; width *= 2) {
         for (size_t lo = 0; lo + width < n; lo += 2 * width) {
             const auto first = build.order.begin() + lo;
             std::inplace_merge(first, first + width, build.order.begin() + std::min(n, lo + 2 * width), before);
-            co_await PlayersSliceYield{sliceStart};
+            co_await FrameSliceYield{sliceStart};
         }
     }
     GroupByLetter(build.order, build.recordLetters);
@@ -318,7 +301,7 @@ Routine Players::_ApplyPlayers(std::string text) {
     build.letterOf.reserve(n);
     while (build.keyed < n) {
         ComputeKeys(build, kStep);
-        co_await PlayersSliceYield{sliceStart};
+        co_await FrameSliceYield{sliceStart};
     }
     _isFetching = false;
     Apply(build);
