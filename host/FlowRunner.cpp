@@ -158,6 +158,7 @@ bool FlowRunner::RunStep(const Flow& flow, size_t i, FlowResult& result) {
         return fail("the app is stopped; only launchApp can follow");
     }
     if (step.kind != StepKind::LaunchApp && _target.AppQuit()) return fail("the app has quit; only launchApp can follow");
+    _target.StepStarting(step);
     if (Execute(step, result, error)) return true;
     if (step.optional) {
         Log::Warning("velto: optional " + step.Describe() + " did not hold: " + error);

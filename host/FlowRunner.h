@@ -41,6 +41,8 @@ public:
     virtual bool Stop(std::string& error) = 0;
     // setOrientation: the screen turns where the current page allows it; false with `error` when it cannot.
     virtual bool SetOrientation(bool landscape, std::string& error) = 0;
+    // A step is about to run (for figures that name where the time went).
+    virtual void StepStarting(const FlowStep&) {}
 };
 
 struct FlowResult {

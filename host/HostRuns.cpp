@@ -60,7 +60,14 @@ public:
         Record(_stats, _host, MsSince(start), _host.FramesDrawn() > before);
     }
 
-    bool SaveScreenshot(const std::string& path) override { return _host.GetRenderer().SaveScreenshot(path); }
+    bool SaveScreenshot(const std::string& path) override {
+        if (_stats) _stats->ScreenshotTaken(std::filesystem::path(path).stem().string());
+        return _host.GetRenderer().SaveScreenshot(path);
+    }
+
+    void StepStarting(const FlowStep& step) override {
+        if (_stats) _stats->StepStarting(step.Describe());
+    }
 
     bool Relaunch(bool clearState, std::string& error) override {
         if (_host.Relaunch(clearState)) return true;

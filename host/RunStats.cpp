@@ -39,6 +39,7 @@ void RunStats::RecordFrame(double frameMs, bool drew, uint64_t requestsIssued, u
     ++_frames;
     if (drew) {
         _drawnTimes.push_back(frameMs);
+        _drawn.push_back({frameMs, static_cast<uint32_t>(_steps.size() - 1)});
         if (!_firstFrameMs) _firstFrameMs = SinceStartMs();
     }
     if (_startupAppliedMs) return;
@@ -60,13 +61,29 @@ void RunStats::SetIdleFrames(uint64_t frames, double seconds) {
     _idleSeconds = seconds;
 }
 
-double RunStats::FramePercentile(double percentile) const {
-    if (_drawnTimes.empty()) return 0;
-    std::vector<double> sorted = _drawnTimes;
-    std::sort(sorted.begin(), sorted.end());
-    const double rank = std::ceil(percentile / 100.0 * static_cast<double>(sorted.size()));
-    const size_t index = rank < 1 ? 0 : std::min(sorted.size() - 1, static_cast<size_t>(rank) - 1);
-    return sorted[index];
+void RunStats::StepStarting(const std::string& step) {
+    if (_steps.back() != step) _steps.push_back(step);
+}
+
+void RunStats::ScreenshotTaken(const std::string& name) {
+    _stretches.push_back({name, _stretchStart, _drawn.size()});
+    _stretchStart = _drawn.size();
+}
+
+double RunStats::Percentile(std::vector<double> times, double percentile) {
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    const double rank = std::ceil(percentile / 100.0 * static_cast<double>(times.size()));
+    const size_t index = rank < 1 ? 0 : std::min(times.size() - 1, static_cast<size_t>(rank) - 1);
+    return times[index];
+}
+
+double RunStats::FramePercentile(double percentile) const { return Percentile(_drawnTimes, percentile); }
+
+std::string RunStats::FiguresJson(const std::vector<double>& times) const {
+    const double max = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    return "\"frames\": " + std::to_string(times.size()) + ", \"median\": " + Ms(Percentile(times, 50)) +
+           ", \"p99\": " + Ms(Percentile(times, 99)) + ", \"max\": " + Ms(max);
 }
 
 double RunStats::FrameMax() const {
@@ -90,6 +107,32 @@ std::string RunStats::ToJson() const {
     out += "  \"framesRendered\": " + std::to_string(_drawnTimes.size()) + ",\n";
     out += "  \"frameTimeMs\": {\"median\": " + Ms(FramePercentile(50)) + ", \"p99\": " + Ms(FramePercentile(99)) +
            ", \"max\": " + Ms(FrameMax()) + "},\n";
+    if (!_stretches.empty()) {
+        // Each screenshot's stretch: the frames since the previous screenshot (a tour's page and the way to it).
+        out += "  \"screenshots\": [\n";
+        for (size_t i = 0; i < _stretches.size(); ++i) {
+            const Stretch& stretch = _stretches[i];
+            std::vector<double> times;
+            for (size_t f = stretch.firstFrame; f < stretch.endFrame; ++f) times.push_back(_drawn[f].ms);
+            out += "    {\"name\": \"" + Escaped(stretch.name) + "\", " + FiguresJson(times) + "}" +
+                   (i + 1 < _stretches.size() ? ",\n" : "\n");
+        }
+        out += "  ],\n";
+    }
+    if (!_drawn.empty()) {
+        std::vector<size_t> order(_drawn.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const size_t count = std::min(SLOWEST_FRAMES, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                          [&](size_t a, size_t b) { return _drawn[a].ms > _drawn[b].ms; });
+        out += "  \"slowestFrames\": [\n";
+        for (size_t i = 0; i < count; ++i) {
+            const Frame& frame = _drawn[order[i]];
+            out += "    {\"ms\": " + Ms(frame.ms) + ", \"frame\": " + std::to_string(order[i]) + ", \"step\": \"" +
+                   Escaped(_steps[frame.step]) + "\"}" + (i + 1 < count ? ",\n" : "\n");
+        }
+        out += "  ],\n";
+    }
     if (_idleFrames)
         out += "  \"idle\": {\"seconds\": " + Ms(_idleSeconds) + ", \"framesRendered\": " + std::to_string(*_idleFrames) + "},\n";
     out += "  \"peakRssKiB\": " + std::to_string(PeakRssKiB()) + "\n}\n";

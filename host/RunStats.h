@@ -22,6 +22,10 @@ public:
     void RecordFrame(double frameMs, bool drew, uint64_t requestsIssued, uint64_t requestsOpen);
     // Frames drawn while the app was meant to be idle (after start-up, no input).
     void SetIdleFrames(uint64_t frames, double seconds);
+    // Frames from here on are put down to `step`; a screenshot closes the stretch of frames since the last one
+    // under its name (the figures of each page of a tour).
+    void StepStarting(const std::string& step);
+    void ScreenshotTaken(const std::string& name);
     void SetMode(std::string clock, std::string flow) {
         _clock = std::move(clock);
         _flow = std::move(flow);
@@ -40,7 +44,20 @@ public:
     bool Write(const std::string& path) const;
 
 private:
+    struct Frame {
+        double ms;
+        uint32_t step;  // index in _steps
+    };
+    struct Stretch {
+        std::string name;
+        size_t firstFrame;  // in _drawn
+        size_t endFrame;
+    };
+    static constexpr size_t SLOWEST_FRAMES = 20;
+
     double SinceStartMs() const;
+    static double Percentile(std::vector<double> times, double percentile);
+    std::string FiguresJson(const std::vector<double>& times) const;
 
     Clock::time_point _processStart;
     std::optional<double> _firstFrameMs;
@@ -48,6 +65,10 @@ private:
     std::optional<double> _candidateMs;  // a frame after which nothing was open, waiting for its confirmation
     uint64_t _candidateIssued = 0;
     std::vector<double> _drawnTimes;
+    std::vector<Frame> _drawn;
+    std::vector<std::string> _steps{"start"};
+    std::vector<Stretch> _stretches;
+    size_t _stretchStart = 0;
     uint64_t _frames = 0;
     std::optional<uint64_t> _idleFrames;
     double _idleSeconds = 0;

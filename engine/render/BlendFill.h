@@ -2,7 +2,8 @@
 // Translucent rectangles straight into an ARGB8888 surface, with exactly the arithmetic of SDL's software
 // renderer (SDL_BLENDMODE_BLEND): colour premultiplied by alpha, then d = d * (255 - a) / 255 + c per channel,
 // alpha included. SDL does this a channel at a time; here two channels share a word, about a tenth cheaper
-// for the full-screen dimming layers of menus and dialogs on the headless target.
+// for the full-screen dimming layers of menus and dialogs on the headless target, and four pixels at a time
+// where SSE2 is there (every x86-64).
 
 #include <cstdint>
 

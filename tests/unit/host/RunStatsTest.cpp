@@ -52,5 +52,25 @@ TEST(RunStats, TheFileHoldsEveryFigure) {
     EXPECT_GT(RunStats::PeakRssKiB(), 0);
 }
 
+TEST(RunStats, EachScreenshotNamesTheFramesSinceThePreviousOneAndTheSlowestFramesNameTheirStep) {
+    RunStats stats(RunStats::Clock::now());
+    stats.StepStarting("tapOn \"Standings\" (line 4)");
+    stats.RecordFrame(30, true, 0, 0);
+    stats.RecordFrame(2, true, 0, 0);
+    stats.RecordFrame(99, false, 0, 0);  // drew nothing: in no figure
+    stats.ScreenshotTaken("01-standings");
+    stats.StepStarting("tapOn \"Players\" (line 6)");
+    stats.RecordFrame(7, true, 0, 0);
+    stats.ScreenshotTaken("02-players");
+    const std::string json = stats.ToJson();
+    for (const char* key : {"{\"name\": \"01-standings\", \"frames\": 2, \"median\": 2.000, \"p99\": 30.000, \"max\": 30.000}",
+                            "{\"name\": \"02-players\", \"frames\": 1, \"median\": 7.000",
+                            "{\"ms\": 30.000, \"frame\": 0, \"step\": \"tapOn \\\"Standings\\\" (line 4)\"}"})
+        EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
+    // Slowest first.
+    EXPECT_LT(json.find("\"ms\": 30.000"), json.find("\"ms\": 7.000"));
+    EXPECT_LT(json.find("\"ms\": 7.000"), json.find("\"ms\": 2.000"));
+}
+
 }  // namespace
 }  // namespace velto
