@@ -205,19 +205,31 @@ bool CurlHttp::Admit(std::unique_ptr<Transfer>& t, Waiting& waiting) {
 // Network thread: every host with a free connection starts its next waiting transfer, documents first.
 void CurlHttp::StartWaiting(Waiting& waiting, Running& running) {
     const int limit = static_cast<int>(std::max(1L, _options.maxConnectionsPerHost));
+    const int pictureLimit = std::max(1, limit - static_cast<int>(std::max(0L, _options.connectionsKeptForDocuments)));
     for (auto it = waiting.begin(); it != waiting.end();) {
         HostQueue& queue = it->second;
-        while (queue.running < limit && (!queue.documents.empty() || !queue.pictures.empty())) {
-            auto& from = !queue.documents.empty() ? queue.documents : queue.pictures;
+        while (queue.running < limit) {
+            const bool document = !queue.documents.empty();
+            if (!document && (queue.pictures.empty() || queue.picturesRunning >= pictureLimit)) break;
+            auto& from = document ? queue.documents : queue.pictures;
             std::unique_ptr<Transfer> t = std::move(from.front());
             from.pop_front();
-            if (Begin(std::move(t), running)) ++queue.running;
+            if (!Begin(std::move(t), running)) continue;
+            ++queue.running;
+            if (!document) ++queue.picturesRunning;
         }
         if (queue.running == 0 && queue.documents.empty() && queue.pictures.empty())
             it = waiting.erase(it);
         else
             ++it;
     }
+}
+
+void CurlHttp::Ended(Waiting& waiting, const Transfer& t) {
+    const auto q = waiting.find(t.host);
+    if (q == waiting.end()) return;
+    --q->second.running;
+    if (t.picture) --q->second.picturesRunning;
 }
 
 // Network thread: requests whose owner went are answered "cancelled"; running ones lose their transfer.
@@ -239,7 +251,7 @@ void CurlHttp::DropCancelled(Waiting& waiting, Running& running) {
             std::unique_ptr<Transfer> t = std::move(it->second);
             it = running.erase(it);
             curl_multi_remove_handle(static_cast<CURLM*>(_multi), t->easy);
-            if (auto q = waiting.find(t->host); q != waiting.end()) --q->second.running;
+            Ended(waiting, *t);
             t->body.clear();
             t->response.error = HTTP_CANCELLED;
             Finish(std::move(t));
@@ -345,7 +357,7 @@ void CurlHttp::Run() {
             std::unique_ptr<Transfer> t = std::move(it->second);
             running.erase(it);
             curl_multi_remove_handle(multi, easy);
-            if (auto q = waiting.find(t->host); q != waiting.end()) --q->second.running;
+            Ended(waiting, *t);
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             t->response.status = status;

@@ -4,6 +4,8 @@
 // request addresses are never logged.
 // Requests wait in the client's own queue per host (scheme, host and port) and start while the host has fewer
 // than maxConnectionsPerHost transfers running: documents first, then pictures, each in the order asked.
+// Pictures never take the last connectionsKeptForDocuments of a host, so a document asked for behind a page of
+// pictures starts at once instead of waiting for one of them to end.
 // A cancelled request leaves the queue, or its running transfer is ended, within one turn of the thread.
 
 #include <atomic>
@@ -26,6 +28,7 @@ struct CurlHttpOptions {
     long stallTimeoutSeconds = 30;
     long maxRedirects = 5;
     long maxConnectionsPerHost = 8;
+    long connectionsKeptForDocuments = 2;  // pictures get at least one connection whatever the two say
     size_t maxBodyBytes = 64u << 20;
     // Text answers are documents the app parses and builds rows from; past this size one would cost more memory
     // than a phone has, so it fails before it is even read in full.
@@ -64,6 +67,7 @@ private:
     using Running = std::unordered_map<void*, std::unique_ptr<Transfer>>;  // by curl handle, network thread only
     struct HostQueue {
         int running = 0;
+        int picturesRunning = 0;
         std::deque<std::unique_ptr<Transfer>> documents, pictures;
     };
     using Waiting = std::unordered_map<std::string, HostQueue>;  // by host key, network thread only
@@ -77,6 +81,7 @@ private:
     // False when it could not start (answered with the failure).
     bool Begin(std::unique_ptr<Transfer> transfer, Running& running);
     void Finish(std::unique_ptr<Transfer> transfer);
+    static void Ended(Waiting& waiting, const Transfer& transfer);
     size_t LimitFor(const Transfer& transfer) const;
     std::string TooLargeError(const Transfer& transfer) const;
     void Post(std::function<void()> work);

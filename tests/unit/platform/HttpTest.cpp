@@ -355,6 +355,51 @@ TEST_F(CurlHttpTest, DocumentsGoAheadOfWaitingPicturesAndTheHostLimitHolds) {
     EXPECT_EQ(arrivals.size(), 9u);
 }
 
+TEST_F(CurlHttpTest, PicturesLeaveConnectionsForADocumentAskedForBehindThem) {
+    std::mutex m;
+    int now = 0, mostPictures = 0, most = 0, picturesOnTheWireAtProfile = -1;
+    auto& s = _server.server;
+    const std::string png = PngBytes(4, 4);
+    s.Get(R"(/kept/photo(\d+)\.png)", [&](const httplib::Request&, httplib::Response& res) {
+        {
+            std::lock_guard lock(m);
+            most = std::max(most, ++now);
+            mostPictures = std::max(mostPictures, now);
+        }
+        std::this_thread::sleep_for(250ms);
+        {
+            std::lock_guard lock(m);
+            --now;
+        }
+        res.set_content(png, "image/png");
+    });
+    s.Get("/kept/profile", [&](const httplib::Request&, httplib::Response& res) {
+        {
+            std::lock_guard lock(m);
+            picturesOnTheWireAtProfile = now;
+            most = std::max(most, now + 1);
+        }
+        res.set_content("{}", "application/json");
+    });
+
+    CurlHttp http(_images, {.maxConnectionsPerHost = 4, .connectionsKeptForDocuments = 1});
+    int pictures = 0;
+    std::optional<HttpResponse> profile;
+    for (int i = 0; i < 9; ++i)
+        http.GetPicture(_server.Url("/kept/photo" + std::to_string(i) + ".png"), [&](PictureResponse r) {
+            EXPECT_TRUE(r.Ok()) << r.error;
+            ++pictures;
+        });
+    std::this_thread::sleep_for(80ms);  // the first pictures are on the wire
+    http.GetText(_server.Url("/kept/profile"), [&](HttpResponse r) { profile = std::move(r); });
+    ASSERT_TRUE(Pump(http, [&] { return pictures == 9 && profile; }));
+    EXPECT_EQ(profile->body, "{}");
+    std::lock_guard lock(m);
+    EXPECT_EQ(picturesOnTheWireAtProfile, 3) << "the document did not start beside the pictures on the wire";
+    EXPECT_EQ(mostPictures, 3);
+    EXPECT_LE(most, 4);
+}
+
 TEST_F(CurlHttpTest, RequestsOfAnOwnerThatWentEndAsCancelledAndFreeTheirConnection) {
     std::atomic<int> counted{0};
     _server.server.Get("/counted", [&](const httplib::Request&, httplib::Response& res) {
