@@ -233,6 +233,7 @@ bool AppHost::BuildApp() {
         engine->Post(std::move(work));
         Wake();
     };
+    Platform::Provide<BackgroundWork>(std::make_unique<BackgroundWork>(toMainThread));
     tracked->SetInner(
         std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), CurlHttpOptions{}, tracked->Counting(toMainThread)));
     _http = tracked.get();
@@ -382,6 +383,7 @@ uint64_t AppHost::FramesDrawn() const { return _framesBefore + (_ui ? _ui->Frame
 
 int AppHost::OpenRequests() const {
     int open = _http ? static_cast<int>(_http->OnNetwork()) : 0;
+    if (auto* background = Platform::Find<BackgroundWork>()) open += background->Pending();
     if (_push) open += _push->PendingRequests();  // registration and topic requests, never the held poll
     return open;
 }

@@ -249,17 +249,18 @@ void NewsIncrementalItemFetch::RequestThumbnail(const std::string& url) {
                 self->_thumbnails.NoteFailure(url, Time::UnscaledNow());
                 return;
             }
-            self->_thumbnails.NoteSuccess(url);
-            NewsThumbnailCache::Shrink(*texture);
-            NewsThumbnailCache::Save(*texture, url);
-            // Rows recycled for other articles meanwhile do not take it; the picture is kept for them anyway.
-            SpritePtr sprite;
-            for (ViewsHolder* holder : self->ShownHolders()) {
-                auto* row = static_cast<RowViews*>(holder);
-                if (row->boundUrl != url || !row->image) continue;
-                if (!sprite) sprite = Sprite::FromTexture(texture);
-                row->image->SetSprite(sprite);
-            }
+            NewsThumbnailCache::ShrinkAndKeep(std::move(texture), url, [self, url](TexturePtr shrunk) {
+                if (!self) return;
+                self->_thumbnails.NoteSuccess(url);
+                // Rows recycled for other articles meanwhile do not take it; the picture is kept for them anyway.
+                SpritePtr sprite;
+                for (ViewsHolder* holder : self->ShownHolders()) {
+                    auto* row = static_cast<RowViews*>(holder);
+                    if (row->boundUrl != url || !row->image) continue;
+                    if (!sprite) sprite = Sprite::FromTexture(shrunk);
+                    row->image->SetSprite(sprite);
+                }
+            });
         },
         [self, url](const std::string& error) {
             if (!self) return;

@@ -49,12 +49,17 @@ void NewsItem::LateUpdate() {
 }
 
 void NewsItem::OnTextureDownloaded(TexturePtr texture) {
-    _isImageLoading = false;
     if (!texture) return OnError("no picture");
-    _isImageLoaded = true;
-    NewsThumbnailCache::Shrink(*texture);
-    _itemDownloadedImage = Sprite::FromTexture(std::move(texture));
-    Show(_itemDownloadedImage);
+    Ref<NewsItem> self = this;
+    const uint64_t generation = _generation;
+    // Still loading while it shrinks off the main thread.
+    NewsThumbnailCache::ShrinkAndKeep(std::move(texture), {}, [self, generation](TexturePtr shrunk) {
+        if (!self || self->_generation != generation) return;
+        self->_isImageLoading = false;
+        self->_isImageLoaded = true;
+        self->_itemDownloadedImage = Sprite::FromTexture(std::move(shrunk));
+        self->Show(self->_itemDownloadedImage);
+    });
 }
 
 void NewsItem::OnError(const std::string& error) {

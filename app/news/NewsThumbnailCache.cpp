@@ -37,21 +37,17 @@ SpritePtr NewsThumbnailCache::Load(const std::string& url) {
     return path.empty() ? nullptr : Util::GetTextureFromFile(path);
 }
 
-bool NewsThumbnailCache::Shrink(Texture& texture) {
-    const int width = static_cast<int>(static_cast<float>(texture.width) / SCALE_DIVISOR);
-    const int height = static_cast<int>(static_cast<float>(texture.height) / SCALE_DIVISOR);
-    if (width < 1 || height < 1) return false;  // a sliver of a picture stays as it came
-    return Platform::Images().Resize(texture, width, height);
-}
-
-bool NewsThumbnailCache::Save(const Texture& texture, const std::string& url) {
-    const std::string path = PathFor(url);
-    if (path.empty()) return false;
-    if (!Util::SaveTextureToFile(texture, path)) {
-        Log::Warning("News: a thumbnail could not be kept on the device");
-        return false;
-    }
-    return true;
+void NewsThumbnailCache::ShrinkAndKeep(TexturePtr texture, const std::string& url,
+                                       std::function<void(TexturePtr)> shrunk) {
+    if (!texture) return;
+    auto work = [texture, keep = !url.empty(), path = url.empty() ? std::string() : PathFor(url)] {
+        const int width = static_cast<int>(static_cast<float>(texture->width) / SCALE_DIVISOR);
+        const int height = static_cast<int>(static_cast<float>(texture->height) / SCALE_DIVISOR);
+        if (width >= 1 && height >= 1) Platform::Images().Resize(*texture, width, height);  // a sliver stays as it came
+        if (keep && (path.empty() || !Util::SaveTextureToFile(*texture, path)))
+            Log::Warning("News: a thumbnail could not be kept on the device");
+    };
+    Platform::RunInBackground(std::move(work), [texture, shrunk = std::move(shrunk)] { shrunk(texture); });
 }
 
 bool NewsThumbnailCache::MayRequest(const std::string& url, double now) const {

@@ -4,6 +4,7 @@
 // addresses that end alike never share a file, and nothing a document says can change where a file goes.
 // It also remembers pictures that just failed, so a row asks again only after a pause, never every frame.
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,9 +27,9 @@ public:
 
     // The kept picture, or none (a file that does not decode is removed, so it is downloaded again).
     static SpritePtr Load(const std::string& url);
-    // Shrinks a downloaded picture in place and keeps it; false when it could not be written.
-    static bool Shrink(Texture& texture);
-    static bool Save(const Texture& texture, const std::string& url);
+    // Shrinks a downloaded picture in place and keeps it on the device (not without `url`), off the main thread
+    // (shrinking and encoding a picture cost milliseconds); `shrunk` then gets it on the main thread, kept or not.
+    static void ShrinkAndKeep(TexturePtr texture, const std::string& url, std::function<void(TexturePtr)> shrunk);
 
     // Whether a download of `url` may start at `now` (unscaled seconds): not within RETRY_SECONDS of a failure.
     // Also not while a download of it is on its way: rows that share a picture wait for the same one.

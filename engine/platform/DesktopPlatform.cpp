@@ -31,6 +31,7 @@ PlatformScope DesktopPlatform::Install(Engine& engine, DesktopPlatformOptions op
     Platform::SetKind(PlatformKind::Desktop);
     Platform::Provide<Files>(std::make_unique<DesktopFiles>(data, options.streamingAssetsFolder));
     Platform::Provide<Images>(std::make_unique<SdlImages>());
+    Platform::Provide<BackgroundWork>(std::make_unique<BackgroundWork>(post));
     Platform::Provide<Prefs>(std::make_unique<SqlitePrefs>(data + "/prefs.sqlite"));
     Platform::Provide<Http>(std::make_unique<CurlHttp>(std::make_shared<SdlImages>(), options.http, post));
     Platform::Provide<BundleCache>(std::make_unique<DesktopBundleCache>(post));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/Audio.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/BundleCache.h"
 #include "engine/platform/AppleSignIn.h"
 #include "engine/platform/Facebook.h"
@@ -46,6 +47,14 @@ public:
     static velto::AppleSignIn& AppleSignIn() { return Get<velto::AppleSignIn>(); }
     static velto::Push& Push() { return Get<velto::Push>(); }
     static velto::WebViews& WebViews() { return Get<velto::WebViews>(); }
+
+    // `work` on the platform's worker thread, then `done` on the main thread; both at once where no worker is
+    // installed (tests).
+    static void RunInBackground(std::function<void()> work, std::function<void()> done = {}) {
+        if (auto* background = Find<BackgroundWork>()) return background->Run(std::move(work), std::move(done));
+        if (work) work();
+        if (done) done();
+    }
 
     static PlatformKind Kind() { return _kind; }
     static void SetKind(PlatformKind kind) { _kind = kind; }
@@ -81,9 +90,11 @@ public:
         return std::move(Slot<Service>());
     }
 
-    // Drops every service, in the reverse of the order their kinds were first used. Hosts call it before the
-    // engine goes, so no background work can still deliver into it.
+    // Drops every service, the background worker first, then the others in the reverse of the order their
+    // kinds were first used. Hosts call it before the engine goes, so no background work can still deliver into
+    // it.
     static void Shutdown() {
+        Slot<BackgroundWork>().reset();  // its work may still use the others: it finishes first
         auto& resets = Resets();
         for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
     }

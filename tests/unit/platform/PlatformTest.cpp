@@ -12,16 +12,16 @@ namespace velto {
 namespace {
 
 // A service kind added later by someone else: nothing in the locator knows it.
-class Toast {
+class Banner {
 public:
-    virtual ~Toast() = default;
+    virtual ~Banner() = default;
     virtual void Show(const std::string& text) = 0;
 };
 
-class RecordingToast final : public Toast {
+class RecordingBanner final : public Banner {
 public:
-    explicit RecordingToast(std::vector<std::string>* gone) : _gone(gone) {}
-    ~RecordingToast() override { _gone->push_back("toast"); }
+    explicit RecordingBanner(std::vector<std::string>* gone) : _gone(gone) {}
+    ~RecordingBanner() override { _gone->push_back("banner"); }
     void Show(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 
@@ -45,14 +45,14 @@ private:
 };
 
 TEST(PlatformTest, ServicesAreFoundByInterfaceAndReplaceable) {
-    EXPECT_EQ(Platform::Find<Toast>(), nullptr);
-    EXPECT_THROW(Platform::Get<Toast>(), std::logic_error);
+    EXPECT_EQ(Platform::Find<Banner>(), nullptr);
+    EXPECT_THROW(Platform::Get<Banner>(), std::logic_error);
     EXPECT_THROW(Platform::Http(), std::logic_error);
 
     std::vector<std::string> gone;
-    Platform::Provide<Toast>(std::make_unique<RecordingToast>(&gone));
-    Platform::Get<Toast>().Show("Saved");
-    EXPECT_EQ(dynamic_cast<RecordingToast&>(Platform::Get<Toast>()).shown, std::vector<std::string>{"Saved"});
+    Platform::Provide<Banner>(std::make_unique<RecordingBanner>(&gone));
+    Platform::Get<Banner>().Show("Saved");
+    EXPECT_EQ(dynamic_cast<RecordingBanner&>(Platform::Get<Banner>()).shown, std::vector<std::string>{"Saved"});
 
     Platform::Provide<Prefs>(std::make_unique<MemoryPrefs>());
     Platform::Prefs().SetInt("Mute", 1);
@@ -66,11 +66,11 @@ TEST(PlatformTest, ServicesAreFoundByInterfaceAndReplaceable) {
 
     Platform::Shutdown();
     EXPECT_FALSE(Platform::Has<Http>());
-    EXPECT_EQ(Platform::Find<Toast>(), nullptr);
+    EXPECT_EQ(Platform::Find<Banner>(), nullptr);
     EXPECT_EQ(Platform::Find<Prefs>(), nullptr);
     // Both went exactly once.
     std::sort(gone.begin(), gone.end());
-    EXPECT_EQ(gone, (std::vector<std::string>{"prefs", "toast"}));
+    EXPECT_EQ(gone, (std::vector<std::string>{"banner", "prefs"}));
 }
 
 }  // namespace
