@@ -83,7 +83,7 @@ void PageManager::UpdateMenuOverlay() {
     if (auto* accounts = Accounts()) accounts->UpdateMenuOverlay();
 }
 
-AccountHooks* PageManager::Accounts() const { return FindInScene<AccountHooks>(); }
+AccountHooks* PageManager::Accounts() const { return _accounts.Get(); }
 
 // ---- page switching ----------------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "app/shell/OverlayMenuButton.h"
 #include "app/shell/Page.h"
 #include "app/shell/PageHooks.h"
+#include "app/shell/SceneQueries.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Text.h"
 
@@ -106,6 +107,7 @@ private:
 
     // Pages and history
     std::vector<Ref<Page>> _pages;
+    mutable SceneLookup<AccountHooks> _accounts;
     int _startingPage = 0;
     int _currentPage = 0;
     Ref<Page> _currentPageObject;
