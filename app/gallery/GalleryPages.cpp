@@ -20,33 +20,42 @@ void GalleryPages::Clear() {
     for (const Ref<Node>& page : _pages)
         if (page) Destroy(page.get());
     _pages.clear();
+    _count = 0;
     _current = 0;
 }
 
 void GalleryPages::Rebuild(const Node* pageTemplate, Node* parent, int items, bool fillParent) {
     Clear();
     if (!pageTemplate || !parent) return;
-    const int count = PageCountFor(items);
-    for (int i = 0; i < count; ++i) {
-        Node* page = Instantiate(pageTemplate, parent);
-        page->SetName(pageTemplate->Name() + " " + std::to_string(i + 1));
-        RectTransform& rect = page->Transform();
-        rect.SetAnchoredPosition({0, 0});
-        if (fillParent) {
-            rect.SetOffsetMin({0, 0});
-            rect.SetOffsetMax({0, 0});
-        }
-        page->SetActive(false);
-        _pages.emplace_back(page);
-    }
+    _template = const_cast<Node*>(pageTemplate);
+    _parent = parent;
+    _fillParent = fillParent;
+    _count = PageCountFor(items);
+    _pages.assign(static_cast<size_t>(_count), Ref<Node>());
     Show(0);
     if (_previous) _previous->SetActive(false);
-    if (_next) _next->SetActive(count > 1);
+    if (_next) _next->SetActive(_count > 1);
+}
+
+Node* GalleryPages::Make(int index) const {
+    if (!_template || !_parent) return nullptr;
+    Node* page = Instantiate(_template.get(), _parent.get());
+    page->SetName(_template->Name() + " " + std::to_string(index + 1));
+    RectTransform& rect = page->Transform();
+    rect.SetAnchoredPosition({0, 0});
+    if (_fillParent) {
+        rect.SetOffsetMin({0, 0});
+        rect.SetOffsetMax({0, 0});
+    }
+    page->SetActive(false);
+    _pages[static_cast<size_t>(index)] = page;
+    return page;
 }
 
 Node* GalleryPages::PageAt(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return _pages[static_cast<size_t>(index)].get();
+    if (Node* page = _pages[static_cast<size_t>(index)].get()) return page;
+    return Make(index);
 }
 
 Node* GalleryPages::PageForItem(int index) const { return PageAt(index / PAGE_SIZE); }

@@ -75,6 +75,9 @@ TEST_F(GalleryVideosTest, ALongListIsPlacedABatchAFrameWithTheFirstPageAtOnce) {
     const size_t placed = _videos->GetNode()->GetComponentsInChildren<VideoItem>(true).size();
     EXPECT_EQ(CountOn<VideoItem>(_videos->Pages().PageAt(0)), 5);
     EXPECT_LE(placed, static_cast<size_t>(GalleryVideos::ITEMS_PER_FRAME));
+    // Pages come with their items: a long list makes no page containers ahead of them.
+    const Node* container = _videos->Pages().PageAt(0)->Parent();
+    EXPECT_LE(container->ChildCount(), static_cast<size_t>(GalleryVideos::ITEMS_PER_FRAME / GalleryPages::PAGE_SIZE) + 1);
     EXPECT_FALSE(_videos->IsVideosLoaded());
     Run(0.4);
     EXPECT_TRUE(_videos->IsVideosLoaded());
