@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <numeric>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/LeagueText.h"
 #include "app/net/VeltoWebRequest.h"
 #include "app/platform/FrameSliceYield.h"
-#include "app/platform/JsonArraySplitter.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "app/ui/ScreenSize.h"
@@ -58,14 +58,14 @@ void Players::GetAllPlayers() {
 Routine Players::_GetAllPlayers(std::string url) {
     // Owned by the page: a reply that arrives after the page was hidden is dropped with the routine, and so is
     // one still being applied.
-    std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    co_await _ApplyPlayers(std::move(text));
+    LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    co_await _ApplyPlayers(std::move(reply));
 }
 
 void Players::ApplyReply(std::string text) {
     StopRoutines("_GetAllPlayers");
     _isFetching = true;
-    StartRoutine(_ApplyPlayers(std::move(text)), "_GetAllPlayers");
+    StartRoutine(_ApplyPlayers(LeagueDocument::FromText(text)), "_GetAllPlayers");
 }
 
 void Players::ReleaseAllPlayers() {
@@ -215,14 +215,14 @@ void Players::ComputeKeys(Build& build, size_t count) {
 
 void Players::OnTextDownloaded(const std::string& text) {
     _isFetching = false;
-    const JsonNode document = Json::Parse(text);
-    if (!document) {
-        ShowFailure(text);
+    const LeagueDocument reply = LeagueDocument::FromText(text);
+    if (!reply) {
+        ShowFailure(reply.failure);
         return;
     }
     if (_failureLine) _failureLine->Hide();
     Build build;
-    build.list = document["Players"];
+    build.list = reply.document["Players"];
     // Only an array lists players; anything else under the key lists none.
     build.count = build.list.IsArray() ? build.list.Count() : 0;
     build.records.reserve(static_cast<size_t>(build.count));
@@ -241,37 +241,27 @@ void Players::ShowFailure(const std::string& text) {
     if (_failureLine) _failureLine->Show(FAILURE_TEXT);
 }
 
-Routine Players::_ApplyPlayers(std::string text) {
-    constexpr size_t kScanBytes = 32 << 10, kStep = 256, kSortRun = 2048;
+Routine Players::_ApplyPlayers(LeagueDocument reply) {
+    constexpr size_t kStep = 256, kSortRun = 2048;
     auto sliceStart = FrameSliceYield::Clock::now();
 
-    // The players are read one entry at a time, so no tree of the whole document is ever built.
-    JsonArraySplitter splitter(text, "Players");
-    if (!splitter.IsObject()) {
-        OnTextDownloaded(text);  // a failure text, or a document of another shape: the whole-text reader decides
-        co_return;
-    }
-    Build build;
-    std::vector<std::string_view> elements;
-    bool broken = false;
-    while (!splitter.Done() && !broken) {
-        splitter.Step(kScanBytes, elements);
-        for (std::string_view element : elements) {
-            const JsonNode entry = Json::Parse(element);
-            if (entry.IsObject()) build.records.push_back(PlayerItemInfo::FromJson(entry));
-            // A bare value is no player; an entry that does not parse spoils the document, as it would whole.
-            else if (!entry && (element.front() == '{' || element.front() == '[')) broken = true;
-        }
-        elements.clear();
-        co_await FrameSliceYield{sliceStart};
-    }
-    if (broken || splitter.Failed()) {
+    if (!reply) {
         _isFetching = false;
-        ShowFailure(text);
+        ShowFailure(reply.failure);
         co_return;
     }
     if (_failureLine) _failureLine->Hide();
-    text = std::string();
+    // The tree came parsed; reading it into records is what is spread over frames.
+    Build build;
+    build.list = reply.document["Players"];
+    build.count = build.list.IsArray() ? build.list.Count() : 0;
+    build.records.reserve(static_cast<size_t>(build.count));
+    while (build.next < build.count) {
+        ParseRecords(build, kStep);
+        co_await FrameSliceYield{sliceStart};
+    }
+    build.list = JsonNode();
+    reply = LeagueDocument();  // the tree is not needed past the records
 
     build.sortKeys.reserve(build.records.size());
     build.recordLetters.reserve(build.records.size());

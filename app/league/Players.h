@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/PlayerItem.h"
 #include "app/league/PlayerItemInfo.h"
 #include "app/league/PlayerSort.h"
@@ -35,7 +36,8 @@ public:
     Routine _GetAllPlayers(std::string url);
     // Builds the list from a reply in one go.
     void OnTextDownloaded(const std::string& text);
-    // Builds the list from a reply over as many frames as it needs, as a fetch does with its answer.
+    // Builds the list from a reply over as many frames as it needs, as a fetch does with its answer (the text is
+    // parsed here at once; a fetch gets its tree parsed off the main thread).
     void ApplyReply(std::string text);
     void ResizePlayerSortObjects();
 
@@ -92,7 +94,7 @@ private:
     void ShowFailure(const std::string& text);
     static void ComputeKeys(Build& build, size_t count);
     void Apply(Build& build);
-    Routine _ApplyPlayers(std::string text);
+    Routine _ApplyPlayers(LeagueDocument reply);
 
     void DestroyRows();
     InputField* SearchField() const;
