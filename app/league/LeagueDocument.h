@@ -11,8 +11,10 @@
 namespace velto {
 
 struct LeagueDocument {
-    JsonNode document;    // missing exactly when `failure` is set
-    std::string failure;  // what the page logs: a failure text ("ERROR: " and the reason) or the unreadable reply
+    JsonNode document;
+    // What the page logs when the document is missing: a failure text ("ERROR: " and the reason) or the reply
+    // that did not parse.
+    std::string failure;
 
     explicit operator bool() const { return static_cast<bool>(document); }
 

@@ -15,6 +15,7 @@
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "app/ui/ScreenSize.h"
+#include "engine/platform/Http.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 
@@ -66,6 +67,14 @@ void Players::ApplyReply(std::string text) {
     StopRoutines("_GetAllPlayers");
     _isFetching = true;
     StartRoutine(_ApplyPlayers(LeagueDocument::FromText(text)), "_GetAllPlayers");
+}
+
+void Players::ApplyDocument(JsonNode document) {
+    StopRoutines("_GetAllPlayers");
+    _isFetching = true;
+    LeagueDocument reply{std::move(document), std::string()};
+    if (!reply) reply.failure = std::string(VeltoWebRequest::FAILURE_PREFIX) + HTTP_NOT_A_DOCUMENT;
+    StartRoutine(_ApplyPlayers(std::move(reply)), "_GetAllPlayers");
 }
 
 void Players::ReleaseAllPlayers() {

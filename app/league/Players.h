@@ -39,6 +39,8 @@ public:
     // Builds the list from a reply over as many frames as it needs, as a fetch does with its answer (the text is
     // parsed here at once; a fetch gets its tree parsed off the main thread).
     void ApplyReply(std::string text);
+    // The same from a reply's tree, as the fetch receives it parsed off the main thread.
+    void ApplyDocument(JsonNode document);
     void ResizePlayerSortObjects();
 
     void GetPlayersByTeamTab(TeamsTab* teamsTab);
