@@ -142,8 +142,9 @@ void BM_PlayersDocumentOverFrames(benchmark::State& state) {
         const auto landed = std::chrono::steady_clock::now();
         // The first slice runs inside the call, as it would inside the routine step of the frame it lands in.
         page.Page().ApplyDocument(std::move(document));
+        auto start = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(start - landed).count());
         int count = 0;
-        auto start = landed;
         while (!page.Page().PlayersInitialized() && count < 10000) {
             page.Frame(1.0 / 60);
             const auto end = std::chrono::steady_clock::now();
@@ -151,11 +152,11 @@ void BM_PlayersDocumentOverFrames(benchmark::State& state) {
             start = end;
             ++count;
         }
-        if (count > 0) start = std::chrono::steady_clock::now();
-        page.Frame(1.0 / 60);  // the frame that lays out the first rows (with the call, when it did it all)
+        start = std::chrono::steady_clock::now();
+        page.Frame(1.0 / 60);  // the frame that lays out the first rows
         longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         toList = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - landed).count();
-        frames = count + 1;
+        frames = count + 2;  // the call's and the last
         state.PauseTiming();
         page.Page().ReleaseAllPlayers();
         page.Frame();
