@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "app/league/LeagueDocument.h"
 #include "app/league/LeagueText.h"
@@ -131,16 +134,22 @@ bool Players::NameBefore(const std::vector<PlayerItemInfo>& players, const std::
 
 void Players::GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters) {
     // Keep each header's players together even where an order files one letter's names between another's
-    // (a locale that sorts "É" with "E" while the header shows "É").
-    std::vector<const std::string*> seen;
-    std::vector<size_t> group(letters.size());
+    // (a locale that sorts "É" with "E" while the header shows "É"): letters rank by their first appearance,
+    // and a counting sort by that rank keeps the order within each letter, in linear time.
+    std::unordered_map<std::string_view, size_t> rankOf;
+    std::vector<size_t> rank(letters.size());
+    std::vector<size_t> firstOfRank;
     for (size_t i : order) {
-        const std::string& letter = letters[i];
-        auto it = std::find_if(seen.begin(), seen.end(), [&](const std::string* s) { return *s == letter; });
-        group[i] = static_cast<size_t>(it - seen.begin());
-        if (it == seen.end()) seen.push_back(&letter);
+        const auto [it, added] = rankOf.try_emplace(letters[i], rankOf.size());
+        rank[i] = it->second;
+        if (added) firstOfRank.push_back(0);
+        ++firstOfRank[it->second];
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a] < group[b]; });
+    size_t start = 0;
+    for (size_t& count : firstOfRank) start += std::exchange(count, start);
+    std::vector<size_t> grouped(order.size());
+    for (size_t i : order) grouped[firstOfRank[rank[i]]++] = i;
+    order = std::move(grouped);
 }
 
 std::vector<size_t> Players::ListOrder(const std::vector<PlayerItemInfo>& players,
@@ -179,6 +188,9 @@ struct Players::Build {
     std::vector<int> letterOf;
     std::vector<std::string> letters;
     size_t keyed = 0;
+    size_t reordered = 0;  // records moved into list order so far
+    std::vector<PlayerItemInfo> sortedRecords;
+    std::vector<std::string> sortedLetters;
 };
 
 void Players::ParseRecords(Build& build, size_t count) {
@@ -196,17 +208,19 @@ void Players::PrepareSort(Build& build, size_t count) {
     }
 }
 
-void Players::Reorder(Build& build) {
-    std::vector<PlayerItemInfo> records;
-    std::vector<std::string> letters;
-    records.reserve(build.order.size());
-    letters.reserve(build.order.size());
-    for (size_t i : build.order) {
-        records.push_back(std::move(build.records[i]));
-        letters.push_back(std::move(build.recordLetters[i]));
+void Players::Reorder(Build& build, size_t count) {
+    if (build.reordered == 0) {
+        build.sortedRecords.reserve(build.order.size());
+        build.sortedLetters.reserve(build.order.size());
     }
-    build.records = std::move(records);
-    build.recordLetters = std::move(letters);
+    for (; build.reordered < build.order.size() && count > 0; ++build.reordered, --count) {
+        const size_t i = build.order[build.reordered];
+        build.sortedRecords.push_back(std::move(build.records[i]));
+        build.sortedLetters.push_back(std::move(build.recordLetters[i]));
+    }
+    if (build.reordered < build.order.size()) return;
+    build.records = std::move(build.sortedRecords);
+    build.recordLetters = std::move(build.sortedLetters);
     build.sortKeys = {};
     build.order = {};
 }
@@ -239,7 +253,7 @@ void Players::OnTextDownloaded(const std::string& text) {
     build.list = JsonNode();
     PrepareSort(build, SIZE_MAX);
     build.order = ListOrder(build.records, build.sortKeys, build.recordLetters);
-    Reorder(build);
+    Reorder(build, SIZE_MAX);
     ComputeKeys(build, SIZE_MAX);
     Apply(build);
 }
@@ -295,7 +309,10 @@ Routine Players::_ApplyPlayers(LeagueDocument reply) {
         }
     }
     GroupByLetter(build.order, build.recordLetters);
-    Reorder(build);
+    while (!build.order.empty()) {
+        Reorder(build, kStep);
+        co_await FrameSliceYield{sliceStart};
+    }
     build.names.reserve(n);
     build.letterOf.reserve(n);
     while (build.keyed < n) {

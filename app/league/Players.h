@@ -92,7 +92,8 @@ private:
     static bool NameBefore(const std::vector<PlayerItemInfo>& players, const std::vector<std::wstring>& keys, size_t a,
                            size_t b);
     static void GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters);
-    static void Reorder(Build& build);
+    // Moves up to `count` records into list order; once all are moved they replace the records.
+    static void Reorder(Build& build, size_t count);
     void ShowFailure(const std::string& text);
     static void ComputeKeys(Build& build, size_t count);
     void Apply(Build& build);
