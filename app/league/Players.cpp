@@ -138,17 +138,17 @@ void Players::GroupByLetter(std::vector<size_t>& order, const std::vector<std::s
     // and a counting sort by that rank keeps the order within each letter, in linear time.
     std::unordered_map<std::string_view, size_t> rankOf;
     std::vector<size_t> rank(letters.size());
-    std::vector<size_t> firstOfRank;
+    std::vector<size_t> slot;  // per rank: its count, then where its next player goes
     for (size_t i : order) {
         const auto [it, added] = rankOf.try_emplace(letters[i], rankOf.size());
         rank[i] = it->second;
-        if (added) firstOfRank.push_back(0);
-        ++firstOfRank[it->second];
+        if (added) slot.push_back(0);
+        ++slot[it->second];
     }
     size_t start = 0;
-    for (size_t& count : firstOfRank) start += std::exchange(count, start);
+    for (size_t& count : slot) start += std::exchange(count, start);
     std::vector<size_t> grouped(order.size());
-    for (size_t i : order) grouped[firstOfRank[rank[i]]++] = i;
+    for (size_t i : order) grouped[slot[rank[i]]++] = i;
     order = std::move(grouped);
 }
 
