@@ -112,16 +112,18 @@ void PlayerInfoPage::HideFailureWhenNothingFails() {
 }
 
 Routine PlayerInfoPage::_FetchPlayer(std::string url, uint64_t request) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    if (request == _playerRequest) OnTextDownloaded(text);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    if (request == _playerRequest) OnPlayerDocument(reply);
 }
 
-void PlayerInfoPage::OnTextDownloaded(const std::string& text) {
-    const JsonNode document = Json::Parse(text);
+void PlayerInfoPage::OnTextDownloaded(const std::string& text) { OnPlayerDocument(LeagueDocument::FromText(text)); }
+
+void PlayerInfoPage::OnPlayerDocument(const LeagueDocument& reply) {
+    const JsonNode& document = reply.document;
     if (!document) {
         // The texts stay cleared.
         Log::Info("PlayerInfoPage: the document of player " + std::to_string(_currentPlayerId) +
-                  " did not load: " + FailureLine::Reason(text));
+                  " did not load: " + FailureLine::Reason(reply.failure));
         _playerFailed = true;
         ShowFailure();
         return;
@@ -223,17 +225,20 @@ void PlayerInfoPage::LoadStats(bool totals) {
 }
 
 Routine PlayerInfoPage::_FetchStats(std::string url, uint64_t request) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    if (request == _statsRequest) OnPlayerStatDownloaded(text);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    if (request == _statsRequest) OnStatsDocument(reply);
 }
 
-void PlayerInfoPage::OnPlayerStatDownloaded(const std::string& text) {
-    Log::Info("PlayerStat: " + Log::Excerpt(text));
-    const JsonNode document = Json::Parse(text);
+void PlayerInfoPage::OnPlayerStatDownloaded(const std::string& text) { OnStatsDocument(LeagueDocument::FromText(text)); }
+
+void PlayerInfoPage::OnStatsDocument(const LeagueDocument& reply) {
+    // A parsed reply is logged as the tree writes it back (the same document, spacing aside).
+    Log::Info("PlayerStat: " + Log::Excerpt(reply ? reply.document.ToJson() : reply.failure));
+    const JsonNode& document = reply.document;
     if (!document) {
         // The placeholders stay and the competition buttons do nothing.
         Log::Info("PlayerInfoPage: the statistics of player " + std::to_string(_currentPlayerId) +
-                  " did not load: " + FailureLine::Reason(text));
+                  " did not load: " + FailureLine::Reason(reply.failure));
         _statsFailed = true;
         ShowFailure();
         return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/league/LeagueDocument.h"
 #include "app/shell/PageHooks.h"
 #include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
@@ -67,6 +68,8 @@ protected:
     void OnDisable() override;
 
 private:
+    void OnPlayerDocument(const LeagueDocument& reply);
+    void OnStatsDocument(const LeagueDocument& reply);
     Routine _FetchPlayer(std::string url, uint64_t request);
     Routine _FetchStats(std::string url, uint64_t request);
     void FetchPlayer();

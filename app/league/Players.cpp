@@ -7,14 +7,18 @@
 #include <chrono>
 #include <cstdint>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/LeagueText.h"
 #include "app/net/VeltoWebRequest.h"
 #include "app/platform/FrameSliceYield.h"
-#include "app/platform/JsonArraySplitter.h"
 #include "app/shell/AppSceneManager.h"
 #include "app/shell/AppSettings.h"
 #include "app/ui/ScreenSize.h"
+#include "engine/platform/Http.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 
@@ -58,14 +62,22 @@ void Players::GetAllPlayers() {
 Routine Players::_GetAllPlayers(std::string url) {
     // Owned by the page: a reply that arrives after the page was hidden is dropped with the routine, and so is
     // one still being applied.
-    std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    co_await _ApplyPlayers(std::move(text));
+    LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    co_await _ApplyPlayers(std::move(reply));
 }
 
 void Players::ApplyReply(std::string text) {
     StopRoutines("_GetAllPlayers");
     _isFetching = true;
-    StartRoutine(_ApplyPlayers(std::move(text)), "_GetAllPlayers");
+    StartRoutine(_ApplyPlayers(LeagueDocument::FromText(text)), "_GetAllPlayers");
+}
+
+void Players::ApplyDocument(JsonNode document) {
+    StopRoutines("_GetAllPlayers");
+    _isFetching = true;
+    LeagueDocument reply{std::move(document), std::string()};
+    if (!reply) reply.failure = std::string(VeltoWebRequest::FAILURE_PREFIX) + HTTP_NOT_A_DOCUMENT;
+    StartRoutine(_ApplyPlayers(std::move(reply)), "_GetAllPlayers");
 }
 
 void Players::ReleaseAllPlayers() {
@@ -122,16 +134,22 @@ bool Players::NameBefore(const std::vector<PlayerItemInfo>& players, const std::
 
 void Players::GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters) {
     // Keep each header's players together even where an order files one letter's names between another's
-    // (a locale that sorts "É" with "E" while the header shows "É").
-    std::vector<const std::string*> seen;
-    std::vector<size_t> group(letters.size());
+    // (a locale that sorts "É" with "E" while the header shows "É"): letters rank by their first appearance,
+    // and a counting sort by that rank keeps the order within each letter, in linear time.
+    std::unordered_map<std::string_view, size_t> rankOf;
+    std::vector<size_t> rank(letters.size());
+    std::vector<size_t> slot;  // per rank: its count, then where its next player goes
     for (size_t i : order) {
-        const std::string& letter = letters[i];
-        auto it = std::find_if(seen.begin(), seen.end(), [&](const std::string* s) { return *s == letter; });
-        group[i] = static_cast<size_t>(it - seen.begin());
-        if (it == seen.end()) seen.push_back(&letter);
+        const auto [it, added] = rankOf.try_emplace(letters[i], rankOf.size());
+        rank[i] = it->second;
+        if (added) slot.push_back(0);
+        ++slot[it->second];
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a] < group[b]; });
+    size_t start = 0;
+    for (size_t& count : slot) start += std::exchange(count, start);
+    std::vector<size_t> grouped(order.size());
+    for (size_t i : order) grouped[slot[rank[i]]++] = i;
+    order = std::move(grouped);
 }
 
 std::vector<size_t> Players::ListOrder(const std::vector<PlayerItemInfo>& players,
@@ -170,6 +188,9 @@ struct Players::Build {
     std::vector<int> letterOf;
     std::vector<std::string> letters;
     size_t keyed = 0;
+    size_t reordered = 0;  // records moved into list order so far
+    std::vector<PlayerItemInfo> sortedRecords;
+    std::vector<std::string> sortedLetters;
 };
 
 void Players::ParseRecords(Build& build, size_t count) {
@@ -187,17 +208,19 @@ void Players::PrepareSort(Build& build, size_t count) {
     }
 }
 
-void Players::Reorder(Build& build) {
-    std::vector<PlayerItemInfo> records;
-    std::vector<std::string> letters;
-    records.reserve(build.order.size());
-    letters.reserve(build.order.size());
-    for (size_t i : build.order) {
-        records.push_back(std::move(build.records[i]));
-        letters.push_back(std::move(build.recordLetters[i]));
+void Players::Reorder(Build& build, size_t count) {
+    if (build.reordered == 0) {
+        build.sortedRecords.reserve(build.order.size());
+        build.sortedLetters.reserve(build.order.size());
     }
-    build.records = std::move(records);
-    build.recordLetters = std::move(letters);
+    for (; build.reordered < build.order.size() && count > 0; ++build.reordered, --count) {
+        const size_t i = build.order[build.reordered];
+        build.sortedRecords.push_back(std::move(build.records[i]));
+        build.sortedLetters.push_back(std::move(build.recordLetters[i]));
+    }
+    if (build.reordered < build.order.size()) return;
+    build.records = std::move(build.sortedRecords);
+    build.recordLetters = std::move(build.sortedLetters);
     build.sortKeys = {};
     build.order = {};
 }
@@ -215,14 +238,14 @@ void Players::ComputeKeys(Build& build, size_t count) {
 
 void Players::OnTextDownloaded(const std::string& text) {
     _isFetching = false;
-    const JsonNode document = Json::Parse(text);
-    if (!document) {
-        ShowFailure(text);
+    const LeagueDocument reply = LeagueDocument::FromText(text);
+    if (!reply) {
+        ShowFailure(reply.failure);
         return;
     }
     if (_failureLine) _failureLine->Hide();
     Build build;
-    build.list = document["Players"];
+    build.list = reply.document["Players"];
     // Only an array lists players; anything else under the key lists none.
     build.count = build.list.IsArray() ? build.list.Count() : 0;
     build.records.reserve(static_cast<size_t>(build.count));
@@ -230,7 +253,7 @@ void Players::OnTextDownloaded(const std::string& text) {
     build.list = JsonNode();
     PrepareSort(build, SIZE_MAX);
     build.order = ListOrder(build.records, build.sortKeys, build.recordLetters);
-    Reorder(build);
+    Reorder(build, SIZE_MAX);
     ComputeKeys(build, SIZE_MAX);
     Apply(build);
 }
@@ -241,37 +264,27 @@ void Players::ShowFailure(const std::string& text) {
     if (_failureLine) _failureLine->Show(FAILURE_TEXT);
 }
 
-Routine Players::_ApplyPlayers(std::string text) {
-    constexpr size_t kScanBytes = 32 << 10, kStep = 256, kSortRun = 2048;
+Routine Players::_ApplyPlayers(LeagueDocument reply) {
+    constexpr size_t kStep = 256, kSortRun = 2048;
     auto sliceStart = FrameSliceYield::Clock::now();
 
-    // The players are read one entry at a time, so no tree of the whole document is ever built.
-    JsonArraySplitter splitter(text, "Players");
-    if (!splitter.IsObject()) {
-        OnTextDownloaded(text);  // a failure text, or a document of another shape: the whole-text reader decides
-        co_return;
-    }
-    Build build;
-    std::vector<std::string_view> elements;
-    bool broken = false;
-    while (!splitter.Done() && !broken) {
-        splitter.Step(kScanBytes, elements);
-        for (std::string_view element : elements) {
-            const JsonNode entry = Json::Parse(element);
-            if (entry.IsObject()) build.records.push_back(PlayerItemInfo::FromJson(entry));
-            // A bare value is no player; an entry that does not parse spoils the document, as it would whole.
-            else if (!entry && (element.front() == '{' || element.front() == '[')) broken = true;
-        }
-        elements.clear();
-        co_await FrameSliceYield{sliceStart};
-    }
-    if (broken || splitter.Failed()) {
+    if (!reply) {
         _isFetching = false;
-        ShowFailure(text);
+        ShowFailure(reply.failure);
         co_return;
     }
     if (_failureLine) _failureLine->Hide();
-    text = std::string();
+    // The tree came parsed; reading it into records is what is spread over frames.
+    Build build;
+    build.list = reply.document["Players"];
+    build.count = build.list.IsArray() ? build.list.Count() : 0;
+    build.records.reserve(static_cast<size_t>(build.count));
+    while (build.next < build.count) {
+        ParseRecords(build, kStep);
+        co_await FrameSliceYield{sliceStart};
+    }
+    build.list = JsonNode();
+    reply = LeagueDocument();  // the tree is not needed past the records
 
     build.sortKeys.reserve(build.records.size());
     build.recordLetters.reserve(build.records.size());
@@ -296,7 +309,10 @@ Routine Players::_ApplyPlayers(std::string text) {
         }
     }
     GroupByLetter(build.order, build.recordLetters);
-    Reorder(build);
+    while (!build.order.empty()) {
+        Reorder(build, kStep);
+        co_await FrameSliceYield{sliceStart};
+    }
     build.names.reserve(n);
     build.letterOf.reserve(n);
     while (build.keyed < n) {

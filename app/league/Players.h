@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/PlayerItem.h"
 #include "app/league/PlayerItemInfo.h"
 #include "app/league/PlayerSort.h"
@@ -35,8 +36,11 @@ public:
     Routine _GetAllPlayers(std::string url);
     // Builds the list from a reply in one go.
     void OnTextDownloaded(const std::string& text);
-    // Builds the list from a reply over as many frames as it needs, as a fetch does with its answer.
+    // Builds the list from a reply over as many frames as it needs, as a fetch does with its answer (the text is
+    // parsed here at once; a fetch gets its tree parsed off the main thread).
     void ApplyReply(std::string text);
+    // The same from a reply's tree, as the fetch receives it parsed off the main thread.
+    void ApplyDocument(JsonNode document);
     void ResizePlayerSortObjects();
 
     void GetPlayersByTeamTab(TeamsTab* teamsTab);
@@ -88,11 +92,12 @@ private:
     static bool NameBefore(const std::vector<PlayerItemInfo>& players, const std::vector<std::wstring>& keys, size_t a,
                            size_t b);
     static void GroupByLetter(std::vector<size_t>& order, const std::vector<std::string>& letters);
-    static void Reorder(Build& build);
+    // Moves up to `count` records into list order; once all are moved they replace the records.
+    static void Reorder(Build& build, size_t count);
     void ShowFailure(const std::string& text);
     static void ComputeKeys(Build& build, size_t count);
     void Apply(Build& build);
-    Routine _ApplyPlayers(std::string text);
+    Routine _ApplyPlayers(LeagueDocument reply);
 
     void DestroyRows();
     InputField* SearchField() const;

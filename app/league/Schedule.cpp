@@ -132,23 +132,32 @@ void Schedule::GetSchedulesByMonth() {
 }
 
 Routine Schedule::_GetDates(std::string url, unsigned request) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    if (request == _request) OnDatesDownloaded(text);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    if (request == _request) OnDatesDocument(reply);
 }
 
 Routine Schedule::_GetSchedules(std::string url, unsigned request) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    if (request == _request) OnSchedulesDownloaded(text);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    if (request == _request) OnSchedulesDocument(reply);
 }
 
-void Schedule::OnDatesDownloaded(const std::string& text) {
+void Schedule::OnDatesDownloaded(const std::string& text) { OnDatesDocument(LeagueDocument::FromText(text)); }
+
+void Schedule::OnSchedulesDownloaded(const std::string& text) { OnSchedulesDocument(LeagueDocument::FromText(text)); }
+
+std::string Schedule::LogText(const LeagueDocument& reply) {
+    // A parsed reply is logged as the tree writes it back: the same document, spacing aside.
+    return Log::Excerpt(reply ? reply.document.ToJson() : reply.failure);
+}
+
+void Schedule::OnDatesDocument(const LeagueDocument& reply) {
     ReleaseAll();
-    Log::Info("onDatesDownloaded " + Log::Excerpt(text));
-    const JsonNode document = Json::Parse(text);
+    Log::Info("onDatesDownloaded " + LogText(reply));
+    const JsonNode& document = reply.document;
     if (!document) {
         // A failed fetch must not leave a spinner and dead month buttons behind.
         ReleaseMonthButtons();
-        ShowFailure("dates", text);
+        ShowFailure("dates", reply.failure);
         return;
     }
     if (_failureLine) _failureLine->Hide();
@@ -162,14 +171,14 @@ void Schedule::OnDatesDownloaded(const std::string& text) {
     }
 }
 
-void Schedule::OnSchedulesDownloaded(const std::string& text) {
-    Log::Info("onSchedulesDownloaded " + Log::Excerpt(text));
+void Schedule::OnSchedulesDocument(const LeagueDocument& reply) {
+    Log::Info("onSchedulesDownloaded " + LogText(reply));
     ReleaseSchedules();
     if (!IsActiveAndEnabled()) return;
-    const JsonNode document = Json::Parse(text);
+    const JsonNode& document = reply.document;
     if (!document) {
         ReleaseMonthButtons();
-        ShowFailure("games", text);
+        ShowFailure("games", reply.failure);
         return;
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/ScheduleItem.h"
 #include "app/league/ScheduleItemInfo.h"
 #include "app/shell/Page.h"
@@ -56,6 +57,9 @@ protected:
     void Update() override;
 
 private:
+    void OnDatesDocument(const LeagueDocument& reply);
+    void OnSchedulesDocument(const LeagueDocument& reply);
+    static std::string LogText(const LeagueDocument& reply);
     Routine _GetDates(std::string url, unsigned request);
     Routine _GetSchedules(std::string url, unsigned request);
     void SetLoading(bool shown);

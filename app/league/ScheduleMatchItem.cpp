@@ -3,6 +3,8 @@
 #include "app/net/VeltoWebRequest.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/PageManager.h"
+#include "engine/platform/PictureCache.h"
+#include "engine/platform/Platform.h"
 
 namespace velto {
 
@@ -44,22 +46,33 @@ void ScheduleMatchItem::GetLogo(Side side, void (ScheduleMatchItem::*setter)(Tex
         }
     }
     if (!GetNode()->ActiveInHierarchy() || !*side.showsDefault || *side.requested || side.teamCode->empty()) return;
-    VeltoWebRequest* web = VeltoWebRequest::Instance();
-    if (!web) return;
+    if (!VeltoWebRequest::Instance()) return;
     *side.requested = true;
     Ref<ScheduleMatchItem> self = this;
     const uint64_t generation = _generation;
     const bool home = side.image == &_homeTeamLogo;
-    web->RequestTexture(
-        AppSettings::Expand(_manualTeamLogoURL) + *side.teamCode + ".png",
-        [self, generation, setter](TexturePtr texture) {
-            if (self && self->_generation == generation) (self.get()->*setter)(std::move(texture));
-        },
-        [self, generation, home](const std::string&) {
-            // The default logo stays; a later showing may try again.
-            if (!self || self->_generation != generation) return;
-            (home ? self->_homeRequested : self->_awayRequested) = false;
-        });
+    auto done = [self, generation, setter, home](PictureResponse response) {
+        // A logo for a row that was destroyed, hidden or given another game meanwhile is dropped.
+        if (!self || self->_generation != generation) return;
+        if (response.Ok() && response.texture) {
+            (self.get()->*setter)(std::move(response.texture));
+            return;
+        }
+        // The default logo stays; a later showing may try again.
+        (home ? self->_homeRequested : self->_awayRequested) = false;
+    };
+    const std::string url = AppSettings::Expand(_manualTeamLogoURL) + *side.teamCode + ".png";
+    // Through the shared picture cache when there is one: a logo another row or date showed comes at once.
+    if (auto* pictures = Platform::Find<PictureCache>())
+        pictures->Get(url, std::move(done), _logoRequests.Token());
+    else
+        Platform::Http().GetPicture(url, std::move(done), _logoRequests.Token());
+}
+
+void ScheduleMatchItem::OnDisable() {
+    _logoRequests.Cancel();
+    ++_generation;
+    _homeRequested = _awayRequested = false;
 }
 
 void ScheduleMatchItem::SetHomeTeamLogo(TexturePtr texture) {

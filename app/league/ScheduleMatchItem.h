@@ -1,7 +1,8 @@
 #pragma once
 // One game row of a schedule date: both teams with names and logos, the time and the score, the winner's
 // score in league red. Logos come from the shared team-logo list, or are downloaded by the row once it is
-// shown (a collapsed date costs no logo traffic).
+// shown (a collapsed date costs no logo traffic); a row hidden again (its date collapsed, the month or the page
+// gone) ends its downloads, and showing it again asks anew for what it still lacks.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/league/ScheduleItemInfo.h"
 #include "engine/core/Core.h"
 #include "engine/core/Texture.h"
+#include "engine/platform/Http.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -31,6 +33,7 @@ public:
 
 protected:
     void OnEnable() override { GetLogos(); }
+    void OnDisable() override;
 
 private:
     struct Side {
@@ -57,7 +60,8 @@ private:
     bool _awayShowsDefault = true;
     bool _homeRequested = false;  // a download is on its way: showing the row again asks no second time
     bool _awayRequested = false;
-    uint64_t _generation = 0;     // bumped by SetInfo so a late logo of an earlier game is dropped
+    uint64_t _generation = 0;     // bumped by SetInfo and hiding, so a late logo of an earlier showing is dropped
+    HttpCancellation _logoRequests;  // both sides' downloads
 
     VELTO_COMPONENT(ScheduleMatchItem, Component,
                     FIELDS(_manualTeamLogoURL, _defaultTeamsLogo, _homeTeamLogo, _awayTeamLogo, _homeTeamName,

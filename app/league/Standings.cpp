@@ -117,17 +117,19 @@ void Standings::GetTeamsStandings() {
 }
 
 Routine Standings::_GetTeamsStandings(std::string url) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    OnTextDownloaded(text);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    OnStandingsDocument(reply);
 }
 
-void Standings::OnTextDownloaded(const std::string& text) {
+void Standings::OnTextDownloaded(const std::string& text) { OnStandingsDocument(LeagueDocument::FromText(text)); }
+
+void Standings::OnStandingsDocument(const LeagueDocument& reply) {
     _isFetchingTeams = false;
     if (_regSeasonLeague) _regSeasonLeague->SetText(League() + "\nREGULAR SEASON");
-    const JsonNode document = Json::Parse(text);
+    const JsonNode& document = reply.document;
     if (!document) {
         // No table; the next regular-season choice, or a tap on the line, fetches again.
-        Log::Info("Standings: the standings did not load: " + FailureLine::Reason(text));
+        Log::Info("Standings: the standings did not load: " + FailureLine::Reason(reply.failure));
         SetActive(_noDataPanel, false);
         if (_failureLine) _failureLine->Show(STANDINGS_FAILURE_TEXT);
         return;
@@ -219,10 +221,10 @@ void Standings::GetRound(Round round) {
 }
 
 Routine Standings::_GetRound(std::string url, Round round, uint64_t request) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
     // Only the round the user is looking at may fill its list and decide the "no games" prompt.
     if (request != _roundRequest || round != _currentRound) co_return;
-    OnRoundDownloaded(round, text);
+    OnRoundDocument(round, reply);
 }
 
 void Standings::OnQuarterFinalsTextDownloaded(const std::string& text) { OnRoundDownloaded(Round::QuarterFinals, text); }
@@ -243,11 +245,16 @@ void Standings::ResetBracket(Round round) {
 }
 
 void Standings::OnRoundDownloaded(Round round, const std::string& text) {
+    OnRoundDocument(round, LeagueDocument::FromText(text));
+}
+
+void Standings::OnRoundDocument(Round round, const LeagueDocument& reply) {
     static const char* const lines[] = {"", "", "\nQUARTER FINALS", "\nSEMI FINALS", "\nFINALS"};
     if (Ref<Text>& league = RoundLeague(round)) league->SetText(League() + lines[static_cast<int>(round)]);
-    const JsonNode document = Json::Parse(text);
+    const JsonNode& document = reply.document;
     if (!document) {
-        Log::Info(std::string("Standings: the ") + RoundName(round) + " did not load: " + FailureLine::Reason(text));
+        Log::Info(std::string("Standings: the ") + RoundName(round) + " did not load: " +
+                  FailureLine::Reason(reply.failure));
         SetActive(_prompt, false);  // a failure is not a round without games
         if (_roundFailureLine) _roundFailureLine->Show(ROUND_FAILURE_TEXT);
         return;

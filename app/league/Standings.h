@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/StandingsTabButton.h"
 #include "app/shell/Page.h"
 #include "app/ui/FailureLine.h"
@@ -75,6 +76,8 @@ private:
     void SetTab(Round round);
     void GetRound(Round round);
     void OnRoundDownloaded(Round round, const std::string& text);
+    void OnRoundDocument(Round round, const LeagueDocument& reply);
+    void OnStandingsDocument(const LeagueDocument& reply);
     void ReleaseRows(const Ref<Node>& container);
     void ResetBracket(Round round);
     Ref<Node>& RoundParent(Round round);

@@ -179,25 +179,23 @@ void StatLeaders::GetStatLeadersByType(StatType statType) {
 void StatLeaders::GetCurrentStatLeaders() { GetStatLeadersByType(_currentStatType); }
 
 Routine StatLeaders::_Fetch(std::string url, unsigned request) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
     if (request != _request) co_return;
-    if (_isDailyWeekly)
-        OnDailyWeeklyLoaded(text);
-    else
-        OnTextDownloaded(text);
+    // Daily and weekly leaders and the season's read the same way.
+    ApplyReply(reply);
 }
 
-void StatLeaders::OnDailyWeeklyLoaded(const std::string& text) { ApplyReply(text); }
+void StatLeaders::OnDailyWeeklyLoaded(const std::string& text) { ApplyReply(LeagueDocument::FromText(text)); }
 
-void StatLeaders::OnTextDownloaded(const std::string& text) { ApplyReply(text); }
+void StatLeaders::OnTextDownloaded(const std::string& text) { ApplyReply(LeagueDocument::FromText(text)); }
 
-void StatLeaders::ApplyReply(const std::string& text) {
+void StatLeaders::ApplyReply(const LeagueDocument& reply) {
     ReleaseAllPlayers();
-    const JsonNode document = Json::Parse(text);
+    const JsonNode& document = reply.document;
     if (!document) {
         // The list stays empty; what it would hold is not known, so neither is "no leaders".
         Log::Info("StatLeaders: the " + std::string(EnumName(_currentStatType)) +
-                  " leaders did not load: " + FailureLine::Reason(text));
+                  " leaders did not load: " + FailureLine::Reason(reply.failure));
         if (_noDataPanel) _noDataPanel->SetActive(false);
         if (_failureLine) _failureLine->Show(FAILURE_TEXT);
         return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/PlayerItem.h"
 #include "app/league/PlayersListView.h"
 #include "app/league/StatLeadersButton.h"
@@ -69,7 +70,7 @@ protected:
 private:
     void SwitchMode(Period period, const Ref<StatLeadersButton>& button, const Ref<Node>& strip, const std::string& url);
     Routine _Fetch(std::string url, unsigned request);
-    void ApplyReply(const std::string& text);
+    void ApplyReply(const LeagueDocument& reply);
     static void SetAlpha(const Ref<Image>& image, float alpha);
 
     std::string _url;       // layout: season prefix, the statistic's name follows

@@ -62,16 +62,18 @@ void Teams::GetTeamsList() {
 }
 
 Routine Teams::_GetTeamsList(std::string url) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
-    OnTeamInfoTextDownloaded(text);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
+    OnTeamsDocument(reply);
 }
 
-void Teams::OnTeamInfoTextDownloaded(const std::string& text) {
+void Teams::OnTeamInfoTextDownloaded(const std::string& text) { OnTeamsDocument(LeagueDocument::FromText(text)); }
+
+void Teams::OnTeamsDocument(const LeagueDocument& reply) {
     _isFetchingTeams = false;
-    const JsonNode document = Json::Parse(text);
+    const JsonNode& document = reply.document;
     if (!document) {
         // The grid stays empty and not loaded: a tap on the line, or the next showing, fetches again.
-        Log::Info("Teams: the teams did not load: " + FailureLine::Reason(text));
+        Log::Info("Teams: the teams did not load: " + FailureLine::Reason(reply.failure));
         if (_failureLine) _failureLine->Show(TEAMS_FAILURE_TEXT);
         return;
     }
@@ -175,18 +177,20 @@ void Teams::FetchRoster() {
 }
 
 Routine Teams::_GetTeamRoster(std::string url, int teamId, uint64_t request) {
-    const std::string text = co_await VeltoWebRequest::Instance()->Request(url);
+    const LeagueDocument reply = co_await LeagueDocument::Fetch(url);
     // A reply for a team the panel no longer shows must not mix into the roster on screen.
     if (!_inPage2 || teamId != _currentTeamID || request != _rosterRequest) co_return;
-    OnTeamRosterTextDownload(text);
+    OnRosterDocument(reply);
 }
 
-void Teams::OnTeamRosterTextDownload(const std::string& text) {
-    const JsonNode document = Json::Parse(text);
+void Teams::OnTeamRosterTextDownload(const std::string& text) { OnRosterDocument(LeagueDocument::FromText(text)); }
+
+void Teams::OnRosterDocument(const LeagueDocument& reply) {
+    const JsonNode& document = reply.document;
     if (!document) {
         // A failed roster stays empty; the busy icons go, or they would spin for ever.
         Log::Info("Teams: the roster of team " + std::to_string(_currentTeamID) +
-                  " did not load: " + FailureLine::Reason(text));
+                  " did not load: " + FailureLine::Reason(reply.failure));
         SetRefreshIconsState(false);
         if (_rosterFailureLine) _rosterFailureLine->Show(ROSTER_FAILURE_TEXT);
         return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/league/LeagueDocument.h"
 #include "app/league/PlayerItem.h"
 #include "app/league/PlayersListView.h"
 #include "app/league/TeamItem.h"
@@ -66,6 +67,8 @@ protected:
     void OnDisable() override;
 
 private:
+    void OnTeamsDocument(const LeagueDocument& reply);
+    void OnRosterDocument(const LeagueDocument& reply);
     void DestroyCells();
     void SetTab(int index);
     void ShowPanelLogo(const SpritePtr& logo);

@@ -6,6 +6,12 @@
 
 namespace velto {
 
+namespace {
+
+constexpr const char* kNotATransactionsDocument = "the answer is not a transactions document";
+
+}  // namespace
+
 void Transactions::OnEnable() {
     AppSceneManager* scenes = AppSceneManager::Instance();
     if (!scenes) {
@@ -34,13 +40,18 @@ void Transactions::LoadTransactions() {
 }
 
 Routine Transactions::_LoadTransactions(std::string url) {
-    const HttpResponse response = co_await Platform::Http().GetText(url);
+    // Parsed on the client's network thread; the frame it lands in only receives the tree.
+    const DocumentResponse response = co_await Platform::Http().GetDocument(url);
     _isLoading = false;
+    if (response.error == HTTP_NOT_A_DOCUMENT) {
+        ShowFailure(kNotATransactionsDocument);
+        co_return;
+    }
     if (!response.Ok()) {
         ShowFailure(response.error);  // the list stays empty
         co_return;
     }
-    ParseResponse(response.body);
+    ApplyDocument(response.document);
 }
 
 void Transactions::ShowFailure(const std::string& why) {
@@ -51,9 +62,13 @@ void Transactions::ShowFailure(const std::string& why) {
 void Transactions::ParseResponse(const std::string& response) {
     const JsonNode document = Json::Parse(response);
     if (!document) {
-        ShowFailure("the answer is not a transactions document");
+        ShowFailure(kNotATransactionsDocument);
         return;
     }
+    ApplyDocument(document);
+}
+
+void Transactions::ApplyDocument(const JsonNode& document) {
     if (_failureLine) _failureLine->Hide();
     std::vector<TransactionItemInfo> infos = TransactionItemInfo::ListFromDocument(document);
     if (infos.empty()) return;

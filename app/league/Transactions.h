@@ -11,6 +11,7 @@
 #include "app/shell/Page.h"
 #include "app/ui/FailureLine.h"
 #include "engine/core/Core.h"
+#include "engine/platform/Json.h"
 
 namespace velto {
 
@@ -35,6 +36,7 @@ protected:
     void OnDisable() override;
 
 private:
+    void ApplyDocument(const JsonNode& document);
     void ShowFailure(const std::string& why);
 
     std::string _url = DEFAULT_URL;  // layout may point it elsewhere

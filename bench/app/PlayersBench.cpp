@@ -20,6 +20,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/SceneLoader.h"
@@ -127,6 +128,45 @@ void BM_PlayersReplyOverFrames(benchmark::State& state) {
     state.counters["longest_frame_ms"] = longest;
 }
 BENCHMARK(BM_PlayersReplyOverFrames)->Arg(10000)->Arg(16200)->Unit(benchmark::kMillisecond);
+
+// The reply as a fetch now receives it, parsed on the network thread: from the tree's arrival to the first frame
+// that shows the list, at 60 frames a second, and the longest of those frames.
+void BM_PlayersDocumentOverFrames(benchmark::State& state) {
+    PlayersPage page;
+    const std::string text = PlayersDocument(static_cast<int>(state.range(0)));
+    double longest = 0, frames = 0, toList = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        JsonNode document = Json::Parse(text);
+        state.ResumeTiming();
+        const auto landed = std::chrono::steady_clock::now();
+        // The first slice runs inside the call, as it would inside the routine step of the frame it lands in.
+        page.Page().ApplyDocument(std::move(document));
+        auto start = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(start - landed).count());
+        int count = 0;
+        while (!page.Page().PlayersInitialized() && count < 10000) {
+            page.Frame(1.0 / 60);
+            const auto end = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(end - start).count());
+            start = end;
+            ++count;
+        }
+        start = std::chrono::steady_clock::now();
+        page.Frame(1.0 / 60);  // the frame that lays out the first rows
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        toList = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - landed).count();
+        frames = count + 2;  // the call's and the last
+        state.PauseTiming();
+        page.Page().ReleaseAllPlayers();
+        page.Frame();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["reply_to_list_ms"] = toList;
+}
+BENCHMARK(BM_PlayersDocumentOverFrames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The one step of a reply that cannot be spread over frames.
 void BM_PlayersDocumentParse(benchmark::State& state) {

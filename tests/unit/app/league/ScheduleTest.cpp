@@ -1,6 +1,8 @@
 // The schedule page against scripted documents: months, dates and games, score colours, the accordion, the
 // automatic scroll, failures with their line, and late replies.
 
+#include <algorithm>
+
 #include "ScheduleFixture.h"
 #include "app/league/Schedule.h"
 #include "app/league/ScheduleItem.h"
@@ -411,6 +413,48 @@ TEST_F(SchedulePageTest, OpeningARowDownloadsOnlyTheLogosItStillLacks) {
     Run(0.5);
     EXPECT_EQ(RequestsOf(LOGOS + "MNL.png"), 1);
     EXPECT_EQ(RequestsOf(LOGOS + "CEB.png"), 2);
+}
+
+TEST_F(SchedulePageTest, CollapsingADateEndsItsLogoDownloadsAndOpeningItAgainAsksAnew) {
+    ScriptMonth(_month, Dates(1), ScheduledGame("MNL", "CEB", 1, 0));
+    Http().Script(LOGOS + "MNL.png", {.picture = Pixel(200), .hold = true});
+    Http().Script(LOGOS + "CEB.png", {.picture = Pixel(90), .hold = true});
+    Open();
+    Show();
+    ScheduleItem* item = _page->Items()[0].get();
+    item->OnTapTitle();
+    Run(0.5);
+    ASSERT_EQ(RequestsOf(LOGOS + "MNL.png"), 1);
+    ASSERT_EQ(RequestsOf(LOGOS + "CEB.png"), 1);
+    item->OnTapTitle();  // collapsed while both logos are on their way
+    Run(0.5);
+    const auto& cancelled = Http().CancelledRequests();
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), LOGOS + "MNL.png"), 1);
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), LOGOS + "CEB.png"), 1);
+
+    Http().Script(LOGOS + "MNL.png", {.picture = Pixel(200)});
+    Http().Script(LOGOS + "CEB.png", {.picture = Pixel(90)});
+    item->OnTapTitle();
+    Run(0.5);
+    EXPECT_EQ(RequestsOf(LOGOS + "MNL.png"), 2);
+    EXPECT_EQ(RequestsOf(LOGOS + "CEB.png"), 2);
+    const Node* game = item->Matches()[0]->GetNode();
+    ASSERT_NE(PictureOf(game, "HomeTeamLogo"), nullptr);
+    EXPECT_EQ(PictureOf(game, "HomeTeamLogo")->pixels[0], 200);
+    EXPECT_EQ(PictureOf(game, "AwayTeamLogo")->pixels[0], 90);
+
+    // Hiding the page with a date open ends what its rows still wait for.
+    ScriptMonth(_month, Dates(1), ScheduledGame("BAC", "BAG", 1, 0));
+    Http().Script(LOGOS + "BAC.png", {.picture = Pixel(50), .hold = true});
+    _node->SetActive(false);
+    _node->SetActive(true);
+    Run(0.2);
+    _page->Items()[0]->OnTapTitle();
+    Run(0.5);
+    ASSERT_EQ(RequestsOf(LOGOS + "BAC.png"), 1);
+    _node->SetActive(false);
+    Run(0.1);
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), LOGOS + "BAC.png"), 1);
 }
 
 TEST_F(SchedulePageTest, AutomaticScrollStartsOnlyForTheTwelfthItemOrLaterOfALongList) {
