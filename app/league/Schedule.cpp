@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kMonthNames[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                        "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 constexpr const char* kScheduleFetch = "ScheduleFetch";
+constexpr const char* kScheduleBuild = "ScheduleBuild";
 
 }  // namespace
 
@@ -80,6 +81,7 @@ void Schedule::ReleaseAll() {
 }
 
 void Schedule::ReleaseSchedules() {
+    StopRoutines(kScheduleBuild);  // a month still being built stops with it
     for (const Ref<ScheduleItem>& item : _items)
         if (item) Destroy(item->GetNode());
     _items.clear();
@@ -182,32 +184,49 @@ void Schedule::OnSchedulesDocument(const LeagueDocument& reply) {
         return;
     }
 
-    const std::vector<ScheduleItemInfo> infos = ScheduleItemInfo::ListFromDocument(document, _datesList);
+    std::vector<ScheduleItemInfo> infos = ScheduleItemInfo::ListFromDocument(document, _datesList);
+    const bool none = infos.empty();
     if (_scheduleItemTemplate && _scheduleItemParent) {
-        const int titlePanelSize = ScreenSize::Height() / 17;
         _items.reserve(infos.size());
-        for (const ScheduleItemInfo& info : infos) {
-            Node* node = Instantiate(_scheduleItemTemplate.get(), _scheduleItemParent.get());
-            node->SetActive(true);
-            auto* item = node->GetComponent<ScheduleItem>();
-            if (!item) continue;
-            Ref<Schedule> self = this;
-            item->SetOnTap([self](ScheduleItem* tapped) {
-                if (self) self->OpenScheduleItem(tapped);
-            });
-            item->SetInfo(titlePanelSize, info);
-            _items.emplace_back(item);
-        }
+        const size_t next = BuildItems(infos, 0);
+        if (next < infos.size()) StartRoutine(_BuildRest(std::move(infos), next), kScheduleBuild);
     } else {
         Log::Warning("Schedule: the layout has no date-item template or list container");
     }
     // Dates listed without any games: say so rather than show an empty page.
-    if (infos.empty() && _prompt) _prompt->SetActive(true);
+    if (none && _prompt) _prompt->SetActive(true);
 
     ReleaseMonthButtons();
     if (_scheduleItemParent) {
         _scheduleItemParent->Transform().SetLocalScale({0, 1, 1});
         Tween::ScaleTo(_scheduleItemParent.get(), {{"scale", Vector3(1, 1, 1)}, {"time", 0.4f}, {"easetype", "linear"}});
+    }
+}
+
+size_t Schedule::BuildItems(const std::vector<ScheduleItemInfo>& infos, size_t from) {
+    const int titlePanelSize = ScreenSize::Height() / 17;
+    size_t rows = 0, i = from;
+    for (; i < infos.size() && (i == from || rows < ROWS_PER_FRAME); ++i) {
+        const ScheduleItemInfo& info = infos[i];
+        rows += 1 + info._matches.size();
+        Node* node = Instantiate(_scheduleItemTemplate.get(), _scheduleItemParent.get());
+        node->SetActive(true);
+        auto* item = node->GetComponent<ScheduleItem>();
+        if (!item) continue;
+        Ref<Schedule> self = this;
+        item->SetOnTap([self](ScheduleItem* tapped) {
+            if (self) self->OpenScheduleItem(tapped);
+        });
+        item->SetInfo(titlePanelSize, info);
+        _items.emplace_back(item);
+    }
+    return i;
+}
+
+Routine Schedule::_BuildRest(std::vector<ScheduleItemInfo> infos, size_t from) {
+    while (from < infos.size() && _scheduleItemTemplate && _scheduleItemParent) {
+        co_await NextFrame{};
+        from = BuildItems(infos, from);
     }
 }
 

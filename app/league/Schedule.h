@@ -23,6 +23,8 @@ public:
     static constexpr int AUTO_SCROLL_MIN_POSITION = 11;  // ... and a tap on the twelfth or later
     static constexpr float AUTO_SCROLL_MIN_SECONDS = 0.25f;
     static constexpr const char* FAILURE_TEXT = "Couldn't load the schedule. Tap to try again.";
+    // Dates and games built in one frame; a month of the league fits, a longer list goes on over frames.
+    static constexpr size_t ROWS_PER_FRAME = 150;
 
     void GoToNextMonth();
     void GoToPreviousMonth();
@@ -62,6 +64,9 @@ private:
     static std::string LogText(const LeagueDocument& reply);
     Routine _GetDates(std::string url, unsigned request);
     Routine _GetSchedules(std::string url, unsigned request);
+    // Builds items from `from` up to a frame's worth of rows; the index after the last built.
+    size_t BuildItems(const std::vector<ScheduleItemInfo>& infos, size_t from);
+    Routine _BuildRest(std::vector<ScheduleItemInfo> infos, size_t from);
     void SetLoading(bool shown);
     void ReleaseMonthButtons();
     void ShowFailure(const char* document, const std::string& text);

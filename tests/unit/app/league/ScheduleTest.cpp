@@ -319,6 +319,52 @@ TEST_F(SchedulePageTest, MonthButtonsWrapAndLockUntilTheMonthArrives) {
     EXPECT_EQ(List()->Transform().Pivot(), Vector2(0, 1));
 }
 
+TEST_F(SchedulePageTest, AHostileMonthIsBuiltOverFramesAndANewMonthStopsIt) {
+    // Far more dates than a month has, two games each: a frame builds at most its share of rows.
+    std::vector<std::string> many;
+    for (int d = 1; d <= 400; ++d) many.push_back("Mon, " + std::to_string(d));
+    const std::string games = ScheduledGame("MNL", "CEB", 1, 0) + "," + ScheduledGame("DVO", "ILO", 0, 0);
+    const auto scriptLong = [&](int month) {
+        Http().Script(DATES + Schedule::MonthParameter(month), {.body = DatesDocument(many)});
+        Http().Script(GAMES + Schedule::MonthParameter(month), {.body = GamesDocument(many, games), .hold = true});
+    };
+    const auto landed = [&](int month) {
+        Http().Release(GAMES + Schedule::MonthParameter(month));
+        for (int frame = 0; frame < 10 && _page->Items().empty(); ++frame) Run(1.0 / 60);
+    };
+    scriptLong(_month);
+    Open();
+    Show();
+    landed(_month);
+    const size_t perFrame = Schedule::ROWS_PER_FRAME / 3;
+    ASSERT_GE(_page->Items().size(), perFrame);
+    ASSERT_LT(_page->Items().size(), many.size());
+    EXPECT_EQ(TextOf(_page->Items()[0]->GetNode(), "TitlePanel/Date"), " 1");
+    EXPECT_TRUE(_page->CanPressNow());  // the month is there; the rest follows
+    const size_t before = _page->Items().size();
+    Run(1.0 / 60);
+    EXPECT_GT(_page->Items().size(), before);
+    EXPECT_LE(_page->Items().size(), before + perFrame + 1);
+    Run(0.5);
+    ASSERT_EQ(_page->Items().size(), many.size());
+    EXPECT_EQ(TextOf(_page->Items()[399]->GetNode(), "TitlePanel/Date"), " 400");  // in the dates' order
+
+    // The next month is the long one now, and the user turns back while it is still being built.
+    const int next = Schedule::NextMonth(_month);
+    scriptLong(next);
+    ScriptMonth(_month, {"Tue, 2"}, ScheduledGame("BAC", "BAG", 0, 0));
+    _page->GoToNextMonth();
+    Run(0.1);
+    landed(next);
+    ASSERT_FALSE(_page->Items().empty());
+    ASSERT_LT(_page->Items().size(), many.size());
+    _page->GoToPreviousMonth();
+    Run(0.5);
+    ASSERT_EQ(_page->Items().size(), 1u);
+    EXPECT_EQ(TextOf(_page->Items()[0]->GetNode(), "TitlePanel/Date"), " 2");
+    EXPECT_EQ(List()->ChildCount(), 1u);
+}
+
 TEST_F(SchedulePageTest, TheListUnfoldsSidewaysWhenTheMonthArrives) {
     ScriptMonth(_month, {"Mon, 1"}, ScheduledGame("MNL", "CEB", 1, 0));
     Open();
