@@ -167,6 +167,7 @@ CommandLineResult CommandLine::ParseOnto(const HostOptions& base, const std::vec
         } else if (flag == "--live") {
             if (*v != "on" && *v != "off" && *v != "auto") return fail("--live wants on, off or auto, not '" + *v + "'");
             o.live = *v;
+            o.liveGiven = true;
         } else if (flag == "--data-dir") {
             o.dataDir = *v;
         } else if (flag == "--log") {

@@ -26,6 +26,7 @@ struct HostOptions {
     std::string backendUrl;     // empty: the embedded demo backend
     std::string backendOverride;  // files the embedded backend serves instead of its own answers
     std::string live = "auto";  // the embedded backend's game in progress: on, off or auto
+    bool liveGiven = false;     // --live named it (a flow then plays at any hour as it says)
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
     std::string logFile;        // empty: OUT/velto.log for headless runs, none for the window
     std::string statsFile;

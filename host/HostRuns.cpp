@@ -316,6 +316,8 @@ CommandLineResult HostRuns::ForFlow(const HostOptions& options, const std::strin
     const bool preset = std::any_of(o.settings.begin(), o.settings.end(),
                                     [](const auto& kv) { return kv.first.starts_with("Permission."); });
     if (!preset && !o.sceneGiven) o.settings.insert(o.settings.begin(), {"Permission.POST_NOTIFICATIONS", "granted"});
+    // "auto" follows the clock: a flow that does not name the live game would see one only in the evening.
+    if (!o.liveGiven) o.live = "off";
     return line;
 }
 

@@ -85,24 +85,31 @@ TEST_F(HostFolderRun, AFlowPlaysWithItsOwnArgumentsAndTheNotificationPermissionG
         std::vector<std::pair<std::string, std::string>> given;
         const char* permission;  // the first setting, or "" for none
         const char* live;
+        const char* givenLive = nullptr;  // --live on the command line
     } cases[] = {
-        {"", {}, "granted", "auto"},
+        // No live game unless named: "auto" would follow the clock, and a flow must see the same app at any hour.
+        {"", {}, "granted", "off"},
         {"# velto: --live on\n", {}, "granted", "on"},
-        {"# velto: --set Permission.POST_NOTIFICATIONS=denied\n", {}, "denied", "auto"},
-        {"", {{"Permission.POST_NOTIFICATIONS", "never"}}, "never", "auto"},
-        {"# velto: --scene SheetsDemo\n", {}, "", "auto"},
+        {"", {}, "granted", "auto", "auto"},
+        {"# velto: --set Permission.POST_NOTIFICATIONS=denied\n", {}, "denied", "off"},
+        {"", {{"Permission.POST_NOTIFICATIONS", "never"}}, "never", "off"},
+        {"# velto: --scene SheetsDemo\n", {}, "", "off"},
     };
     for (const auto& c : cases) {
         Write(flow, std::string(c.line) + "- assertVisible: x\n");
         HostOptions given;
         given.settings = c.given;
+        if (c.givenLive) {
+            given.live = c.givenLive;
+            given.liveGiven = true;
+        }
         const CommandLineResult r = HostRuns::ForFlow(given, flow.string());
         ASSERT_TRUE(r.Ok()) << r.error;
         std::string permission;
         for (const auto& [key, value] : r.options.settings)
             if (key.starts_with("Permission.") && permission.empty()) permission = value;
         EXPECT_EQ(permission, c.permission) << c.line;
-        EXPECT_EQ(r.options.live, c.live) << c.line;
+        EXPECT_EQ(r.options.live, c.live) << c.line << (c.givenLive ? " (given)" : "");
     }
     Write(flow, "# velto: --live sometimes\n- assertVisible: x\n");
     EXPECT_FALSE(HostRuns::ForFlow({}, flow.string()).Ok()) << "a bad line is refused";

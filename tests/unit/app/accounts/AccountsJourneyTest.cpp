@@ -46,6 +46,7 @@ protected:
                   ("velto-accounts-journey-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_folder);
         devserver::DevServerOptions server;
+        server.live = devserver::LiveMode::Off;
         server.logSink = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(_serverLogMutex);
             _serverLog.push_back(line);

@@ -38,6 +38,7 @@ protected:
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder);
         devserver::DevServerOptions server;
+        server.live = devserver::LiveMode::Off;  // the same app at any hour; live tests switch it on
         server.logSink = [](const std::string&) {};
         server.passwordHashIterations = 1000;
         ASSERT_GT(_server.Start(server), 0) << _server.LastError();
