@@ -18,6 +18,9 @@ int Px(float v) { return static_cast<int>(std::lround(v)); }
 
 uint8_t Byte(float v) { return Color::ToByte(v); }
 
+// A picture's channel under a tint, with SDL's colour-mod arithmetic.
+uint8_t TintByte(uint8_t channel, float tint) { return static_cast<uint8_t>(channel * Byte(tint) / 255); }
+
 bool AxisAligned(const Quad& q) {
     const auto& c = q.corners;
     return c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y;
@@ -37,9 +40,14 @@ constexpr float kMaxCoordinate = 1e6f;
 bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
 bool Usable(Vector2 v) { return Usable(v.x) && Usable(v.y); }
 
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 std::unique_ptr<ScaledCopyCache> ScaledCopiesFor(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+    if (!DrawsInSoftware(renderer) || SDL_GetRendererInfo(renderer, &info) != 0 ||
         !(info.flags & SDL_RENDERER_TARGETTEXTURE))
         return nullptr;
     return std::make_unique<ScaledCopyCache>(renderer);
@@ -50,7 +58,7 @@ std::unique_ptr<ScaledCopyCache> ScaledCopiesFor(SDL_Renderer* renderer) {
 Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, FontCache& fonts)
     : _window(window), _surface(surface), _renderer(renderer), _fonts(fonts),
       _textures(std::make_unique<TextureCache>(renderer)), _texts(std::make_unique<TextRunCache>(renderer, fonts)),
-      _scaled(ScaledCopiesFor(renderer)) {
+      _scaled(ScaledCopiesFor(renderer)), _software(DrawsInSoftware(renderer)) {
     if (_surface) {
         _width = _surface->w;
         _height = _surface->h;
@@ -137,6 +145,7 @@ void Renderer::Resize(int width, int height) {
     std::swap(_textures, fresh->_textures);
     std::swap(_texts, fresh->_texts);
     std::swap(_scaled, fresh->_scaled);
+    std::swap(_software, fresh->_software);
     _width = width;
     _height = height;
 }
@@ -219,6 +228,12 @@ void Renderer::ApplyClip() {
     SDL_RenderSetClipRect(_renderer, &rect);
 }
 
+// Whole inside the clip (which lies inside the target): SDL copies it without cutting its source.
+bool Renderer::InsideClip(const SDL_Rect& dst) const {
+    const ClipRect& clip = _clips.back();
+    return dst.x >= clip.x0 && dst.y >= clip.y0 && dst.x + dst.w <= clip.x1 && dst.y + dst.h <= clip.y1;
+}
+
 bool Renderer::Visible(float minX, float minY, float maxX, float maxY) const {
     const ClipRect& c = _clips.back();
     if (c.x1 <= c.x0 || c.y1 <= c.y0) return false;
@@ -274,10 +289,20 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
             SDL_RenderFillRect(_renderer, &dst);
             return;
         }
-        SDL_SetTextureBlendMode(up.texture, up.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = SDL_FLIP_NONE;
         if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
+        if (_software && up.solid && alpha >= 1 && flip == SDL_FLIP_NONE && InsideClip(dst)) {
+            // Scaling one colour gives that colour, tinted the way SDL's software copy tints: a fill at any size.
+            // (Cut by the clip, SDL may leave out a sliver whose part of the picture rounds to nothing; a GPU
+            // tints in its own arithmetic and scales as fast as it fills.)
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, TintByte(up.solidR, cmd.color.r), TintByte(up.solidG, cmd.color.g),
+                                   TintByte(up.solidB, cmd.color.b), 255);
+            SDL_RenderFillRect(_renderer, &dst);
+            return;
+        }
+        SDL_SetTextureBlendMode(up.texture, up.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (flip == SDL_FLIP_NONE && alpha >= 1) {
             if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
                 SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
@@ -324,9 +349,7 @@ bool Renderer::BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha
 // A scaled copy only where it gives the direct path's pixels: an opaque, unmirrored picture drawn
 // whole inside the clip (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
 SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
-    if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h)) return nullptr;
-    const ClipRect& clip = _clips.back();
-    if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x + dst.w > clip.x1 || dst.y + dst.h > clip.y1) return nullptr;
+    if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h) || !InsideClip(dst)) return nullptr;
     const uint64_t madeBefore = _scaled->Made();
     SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h, Byte(tint.r),
                                       Byte(tint.g), Byte(tint.b)});

@@ -71,6 +71,7 @@ private:
     void PrepareGeometry(SDL_Texture* texture);
     void DrawText(const DrawTextCommand& cmd);
     bool Visible(float minX, float minY, float maxX, float maxY) const;
+    bool InsideClip(const SDL_Rect& dst) const;
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;   // headless target
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<TextureCache> _textures;
     std::unique_ptr<TextRunCache> _texts;
     std::unique_ptr<ScaledCopyCache> _scaled;
+    bool _software = false;  // SDL's software renderer draws the target: its arithmetic is what fast paths match
     int _width = 0, _height = 0;
 
     // Per-frame state while a list executes, in SDL's y-down pixels.
