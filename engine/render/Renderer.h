@@ -66,6 +66,7 @@ private:
     bool CoversTarget(const DrawList& list) const;
     void DrawQuad(const DrawQuadCommand& cmd);
     bool BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha);
+    bool FillHeadless(const SDL_Rect& dst, uint8_t r, uint8_t g, uint8_t b);
     SDL_Texture* ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint);
     void DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd);
     void PrepareGeometry(SDL_Texture* texture);
