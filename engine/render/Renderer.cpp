@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kMaxTargetSide = 8192;
 
+// Fewer commands under a layer are drawn again faster than its pixels are copied back.
+constexpr size_t kMinCommandsUnderLayer = 16;
+
 int Px(float v) { return static_cast<int>(std::lround(v)); }
 
 uint8_t Byte(float v) { return Color::ToByte(v); }
@@ -155,46 +158,33 @@ void Renderer::Render(const DrawList& list, Color clear) {
     BindTarget();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    // A page's own opaque background over the whole target would paint every cleared pixel again.
-    if (!CoversTarget(list)) {
-        SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
-        SDL_RenderClear(_renderer);
-    }
 
     _clips.assign(1, ClipRect{0, 0, _width, _height});
     _alphas.assign(1, 1.f);
-    for (const auto& command : list.Commands()) {
-        std::visit(
-            [&](const auto& cmd) {
-                using T = std::decay_t<decltype(cmd)>;
-                if constexpr (std::is_same_v<T, DrawQuadCommand>) {
-                    DrawQuad(cmd);
-                } else if constexpr (std::is_same_v<T, DrawGeometryCommand>) {
-                    DrawGeometry(list, cmd);
-                } else if constexpr (std::is_same_v<T, DrawTextCommand>) {
-                    DrawText(cmd);
-                } else if constexpr (std::is_same_v<T, PushClipCommand>) {
-                    const Rect& r = cmd.rect;
-                    const ClipRect& top = _clips.back();
-                    ClipRect c{Px(r.x), Px(_height - r.YMax()), Px(r.XMax()), Px(_height - r.y)};
-                    c = {std::max(c.x0, top.x0), std::max(c.y0, top.y0), std::min(c.x1, top.x1), std::min(c.y1, top.y1)};
-                    _clips.push_back(c);
-                    ApplyClip();
-                } else if constexpr (std::is_same_v<T, PopClipCommand>) {
-                    if (_clips.size() > 1) {
-                        _clips.pop_back();
-                        ApplyClip();
-                    } else {
-                        LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
-                    }
-                } else if constexpr (std::is_same_v<T, PushAlphaCommand>) {
-                    _alphas.push_back(_alphas.back() * std::clamp(cmd.alpha, 0.f, 1.f));
-                } else if constexpr (std::is_same_v<T, PopAlphaCommand>) {
-                    if (_alphas.size() > 1) _alphas.pop_back();
-                    else LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
-                }
-            },
-            command);
+    const auto& commands = list.Commands();
+    size_t first = 0;
+    const size_t layer = FindLayer(list);
+    const bool held = layer != kNoLayer && _underLayer.clear == clear && SameUnderLayer(list, layer);
+    if (held && !_underLayer.pixels.empty()) {
+        // Nothing under the layer changed: its pixels come back instead of its commands.
+        std::copy(_underLayer.pixels.begin(), _underLayer.pixels.end(), static_cast<uint32_t*>(_surface->pixels));
+        _alphas = _underLayer.alphas;
+        first = layer;
+        ++_underLayer.reuses;
+    } else if (layer == kNoLayer && _underLayer.valid) {
+        _underLayer = UnderLayer{.reuses = _underLayer.reuses};
+    }
+    // A page's own opaque background over the whole target would paint every cleared pixel again.
+    if (first == 0 && !CoversTarget(list)) {
+        SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+        SDL_RenderClear(_renderer);
+    }
+    for (size_t i = first; i < commands.size(); ++i) {
+        if (i == layer && first != layer) {
+            KeepUnderLayer(list, layer, held);
+            _underLayer.clear = clear;
+        }
+        Execute(list, commands[i]);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFlush(_renderer);
@@ -203,12 +193,170 @@ void Renderer::Render(const DrawList& list, Color clear) {
     if (_scaled) _scaled->EndFrame();
 }
 
+void Renderer::Execute(const DrawList& list, const DrawCommand& command) {
+    std::visit(
+        [&](const auto& cmd) {
+            using T = std::decay_t<decltype(cmd)>;
+            if constexpr (std::is_same_v<T, DrawQuadCommand>) {
+                DrawQuad(cmd);
+            } else if constexpr (std::is_same_v<T, DrawGeometryCommand>) {
+                DrawGeometry(list, cmd);
+            } else if constexpr (std::is_same_v<T, DrawTextCommand>) {
+                DrawText(cmd);
+            } else if constexpr (std::is_same_v<T, PushClipCommand>) {
+                const Rect& r = cmd.rect;
+                const ClipRect& top = _clips.back();
+                ClipRect c{Px(r.x), Px(_height - r.YMax()), Px(r.XMax()), Px(_height - r.y)};
+                c = {std::max(c.x0, top.x0), std::max(c.y0, top.y0), std::min(c.x1, top.x1), std::min(c.y1, top.y1)};
+                _clips.push_back(c);
+                ApplyClip();
+            } else if constexpr (std::is_same_v<T, PopClipCommand>) {
+                if (_clips.size() > 1) {
+                    _clips.pop_back();
+                    ApplyClip();
+                } else {
+                    LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
+                }
+            } else if constexpr (std::is_same_v<T, PushAlphaCommand>) {
+                _alphas.push_back(_alphas.back() * std::clamp(cmd.alpha, 0.f, 1.f));
+            } else if constexpr (std::is_same_v<T, PopAlphaCommand>) {
+                if (_alphas.size() > 1) _alphas.pop_back();
+                else LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
+            }
+        },
+        command);
+}
+
+// The last untextured, translucent rectangle over the whole target outside every clip, with enough under it to
+// be worth keeping; kNoLayer when there is none or the target is no plain surface. Notes the alpha scopes open
+// at it.
+size_t Renderer::FindLayer(const DrawList& list) {
+    if (!_surface || _surface->format->format != SDL_PIXELFORMAT_ARGB8888 || _surface->pitch != _width * 4)
+        return kNoLayer;
+    const auto& commands = list.Commands();
+    size_t found = kNoLayer;
+    int clipDepth = 0;
+    _scopeAlphas.assign(1, 1.f);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto& command = commands[i];
+        if (std::holds_alternative<PushClipCommand>(command)) {
+            ++clipDepth;
+        } else if (std::holds_alternative<PopClipCommand>(command)) {
+            clipDepth = std::max(0, clipDepth - 1);
+        } else if (const auto* push = std::get_if<PushAlphaCommand>(&command)) {
+            _scopeAlphas.push_back(_scopeAlphas.back() * std::clamp(push->alpha, 0.f, 1.f));
+        } else if (std::holds_alternative<PopAlphaCommand>(command)) {
+            if (_scopeAlphas.size() > 1) _scopeAlphas.pop_back();
+        } else if (const auto* quad = std::get_if<DrawQuadCommand>(&command)) {
+            const float alpha = _scopeAlphas.back() * std::clamp(quad->color.a, 0.f, 1.f);
+            if (clipDepth == 0 && i >= kMinCommandsUnderLayer && !quad->texture && alpha > 0 && alpha < 1 &&
+                CoversTarget(quad->quad)) {
+                found = i;
+                _layerAlphas = _scopeAlphas;
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+uint64_t VersionOf(const DrawCommand& command) {
+    const TexturePtr* texture = nullptr;
+    if (const auto* quad = std::get_if<DrawQuadCommand>(&command)) texture = &quad->texture;
+    if (const auto* geometry = std::get_if<DrawGeometryCommand>(&command)) texture = &geometry->texture;
+    return texture && *texture ? (*texture)->version : 0;
+}
+
+bool SameVertex(const Vertex& a, const Vertex& b) { return a.position == b.position && a.color == b.color && a.uv == b.uv; }
+
+// Field by field; pictures and texts by identity (a text layout never changes, a picture bumps its version).
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            const T& y = std::get<T>(b);
+            if constexpr (std::is_same_v<T, DrawQuadCommand>) {
+                return x.quad == y.quad && x.color == y.color && x.texture == y.texture && x.region == y.region;
+            } else if constexpr (std::is_same_v<T, DrawGeometryCommand>) {
+                return x.texture == y.texture && x.firstVertex == y.firstVertex && x.vertexCount == y.vertexCount &&
+                       x.firstIndex == y.firstIndex && x.indexCount == y.indexCount;
+            } else if constexpr (std::is_same_v<T, DrawTextCommand>) {
+                return x.layout == y.layout && x.origin == y.origin && x.axisX == y.axisX && x.axisY == y.axisY &&
+                       x.alpha == y.alpha && x.foreshortened == y.foreshortened && x.box == y.box;
+            } else if constexpr (std::is_same_v<T, PushClipCommand>) {
+                return x.rect == y.rect;
+            } else if constexpr (std::is_same_v<T, PushAlphaCommand>) {
+                return x.alpha == y.alpha;
+            } else {
+                return true;
+            }
+        },
+        a);
+}
+
+}  // namespace
+
+// Whether the commands under the layer are the ones kept, with the same pictures and geometry, on this target.
+bool Renderer::SameUnderLayer(const DrawList& list, size_t layer) const {
+    const UnderLayer& kept = _underLayer;
+    if (!kept.valid || kept.commands.size() != layer || kept.width != _width || kept.height != _height) return false;
+    const auto& commands = list.Commands();
+    for (size_t i = 0; i < layer; ++i) {
+        if (!SameCommand(commands[i], kept.commands[i]) || VersionOf(commands[i]) != kept.versions[i]) return false;
+        if (const auto* geometry = std::get_if<DrawGeometryCommand>(&commands[i])) {
+            for (uint32_t v = 0; v < geometry->vertexCount; ++v)
+                if (!SameVertex(list.Vertices()[geometry->firstVertex + v], kept.vertices[geometry->firstVertex + v]))
+                    return false;
+            for (uint32_t k = 0; k < geometry->indexCount; ++k)
+                if (list.Indices()[geometry->firstIndex + k] != kept.indices[geometry->firstIndex + k]) return false;
+        }
+    }
+    return true;
+}
+
+// Reached the layer, having drawn what is under it: the commands are kept, and where they held still since the
+// previous frame, the pixels too.
+void Renderer::KeepUnderLayer(const DrawList& list, size_t layer, bool held) {
+    UnderLayer& kept = _underLayer;
+    if (held) {
+        SDL_RenderFlush(_renderer);
+        const auto* pixels = static_cast<const uint32_t*>(_surface->pixels);
+        kept.pixels.assign(pixels, pixels + static_cast<size_t>(_width) * _height);
+        return;
+    }
+    const auto& commands = list.Commands();
+    kept.commands.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(layer));
+    kept.versions.resize(layer);
+    size_t vertexEnd = 0, indexEnd = 0;
+    for (size_t i = 0; i < layer; ++i) {
+        kept.versions[i] = VersionOf(commands[i]);
+        if (const auto* geometry = std::get_if<DrawGeometryCommand>(&commands[i])) {
+            vertexEnd = std::max<size_t>(vertexEnd, geometry->firstVertex + geometry->vertexCount);
+            indexEnd = std::max<size_t>(indexEnd, geometry->firstIndex + geometry->indexCount);
+        }
+    }
+    kept.vertices.assign(list.Vertices().begin(), list.Vertices().begin() + static_cast<std::ptrdiff_t>(vertexEnd));
+    kept.indices.assign(list.Indices().begin(), list.Indices().begin() + static_cast<std::ptrdiff_t>(indexEnd));
+    kept.alphas = _layerAlphas;
+    kept.width = _width;
+    kept.height = _height;
+    kept.pixels.clear();
+    kept.valid = true;
+}
+
 // Whether the list starts with an opaque, untextured rectangle over every pixel of the target.
 bool Renderer::CoversTarget(const DrawList& list) const {
     if (list.Commands().empty()) return false;
     const auto* quad = std::get_if<DrawQuadCommand>(&list.Commands().front());
-    if (!quad || quad->texture || !(quad->color.a >= 1) || !AxisAligned(quad->quad)) return false;
-    const auto& c = quad->quad.corners;
+    return quad && !quad->texture && quad->color.a >= 1 && CoversTarget(quad->quad);
+}
+
+// Whether an axis-aligned quad covers every pixel of the target.
+bool Renderer::CoversTarget(const Quad& quad) const {
+    if (!AxisAligned(quad)) return false;
+    const auto& c = quad.corners;
     if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return false;
     float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
     for (const auto& p : c) {

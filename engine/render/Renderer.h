@@ -52,6 +52,9 @@ public:
     // Drops the GPU copies of pictures and texts not drawn since the previous call; for page switches.
     void Collect();
 
+    // Frames that copied back the target under a full-screen translucent layer instead of drawing it again.
+    uint64_t UnderLayerReuses() const { return _underLayer.reuses; }
+
     TextureCache& Textures() { return *_textures; }
     TextRunCache& Texts() { return *_texts; }
     // Null unless the target is drawn in software, where scaling a picture in every frame is the main cost.
@@ -64,6 +67,12 @@ private:
     void BindTarget();
     void ApplyClip();
     bool CoversTarget(const DrawList& list) const;
+    bool CoversTarget(const Quad& quad) const;
+    static constexpr size_t kNoLayer = static_cast<size_t>(-1);
+    size_t FindLayer(const DrawList& list);
+    bool SameUnderLayer(const DrawList& list, size_t layer) const;
+    void KeepUnderLayer(const DrawList& list, size_t layer, bool held);
+    void Execute(const DrawList& list, const DrawCommand& command);
     void DrawQuad(const DrawQuadCommand& cmd);
     bool BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha);
     bool FillHeadless(const SDL_Rect& dst, uint8_t r, uint8_t g, uint8_t b);
@@ -92,6 +101,23 @@ private:
     std::vector<ClipRect> _clips;
     std::vector<float> _alphas;
     std::vector<SDL_Vertex> _vertexBuffer;
+    std::vector<float> _scopeAlphas, _layerAlphas;  // while looking for a layer
+
+    // Headless: a full-screen translucent layer (a menu's or a dialog's backdrop) over content that does not
+    // change while the layer animates. The commands under it are kept; drawn the same in two frames running,
+    // the target as it was under the layer is kept too and copied back instead of drawing them again.
+    struct UnderLayer {
+        std::vector<velto::DrawCommand> commands;
+        std::vector<uint64_t> versions;  // each picture's version when kept
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<float> alphas;       // the alpha scopes open at the layer
+        Color clear;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;    // empty until the commands held still for a frame
+        bool valid = false;
+        uint64_t reuses = 0;
+    } _underLayer;
 };
 
 }  // namespace velto
