@@ -454,8 +454,20 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
             return;
         }
         SDL_SetTextureBlendMode(up.texture, up.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (flip == SDL_FLIP_NONE && alpha >= 1) {
-            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
+        if (flip == SDL_FLIP_NONE) {
+            // Opaque: the copy is tinted too and copied as it is. Translucent (the picture or its alpha): SDL
+            // scales into a picture of the drawn size and blends that with the tint and alpha, so the copy is
+            // the scaled picture alone, blended the same way.
+            const bool blended = !up.opaque || alpha < 1;
+            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, blended ? Color::White() : cmd.color)) {
+                if (blended) {
+                    SDL_SetTextureColorMod(scaled, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b));
+                    SDL_SetTextureAlphaMod(scaled, Byte(alpha));
+                } else {
+                    SDL_SetTextureColorMod(scaled, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(scaled, 255);
+                }
+                SDL_SetTextureBlendMode(scaled, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
                 SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
                 return;
             }
@@ -513,10 +525,10 @@ bool Renderer::FillHeadless(const SDL_Rect& dst, uint8_t r, uint8_t g, uint8_t b
     return true;
 }
 
-// A scaled copy only where it gives the direct path's pixels: an opaque, unmirrored picture drawn
-// whole inside the clip (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
+// A scaled copy only where it gives the direct path's pixels: an unmirrored picture drawn whole inside the clip
+// (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
 SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
-    if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h) || !InsideClip(dst)) return nullptr;
+    if (!_scaled || (src.w == dst.w && src.h == dst.h) || !InsideClip(dst)) return nullptr;
     const uint64_t madeBefore = _scaled->Made();
     SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h, Byte(tint.r),
                                       Byte(tint.g), Byte(tint.b)});

@@ -1,8 +1,9 @@
 #pragma once
-// Software targets only: an opaque picture drawn at another size than its own is scaled (and tinted) by SDL's
+// Software targets only: a picture drawn at another size than its own is scaled (and tinted) by SDL's
 // software renderer in every frame, which costs far more than copying it. This keeps a copy already scaled to
-// the drawn size and tinted (made by the same SDL scaling and tinting, in the same order, so its pixels are the
-// ones the direct path gives). A picture is copied the first time it is drawn at a size and tint, unless it was
+// the drawn size, and for an opaque picture tinted too (made by the same SDL scaling and tinting, in the same
+// order, so its pixels are the ones the direct path gives; a translucent one is blended from the untinted copy
+// as SDL blends the scaled picture it makes itself). A picture is copied the first time it is drawn at a size and tint, unless it was
 // drawn at another size or tint in the previous frame: then it may be tweening, and a size or tint is copied
 // only once it is drawn again in the next frame, so a picture that changes every frame stays on the direct path.
 

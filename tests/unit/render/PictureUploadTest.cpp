@@ -148,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"opaque scaled and tinted", Noise, {9, 8, 70, 50}, Color(0.9f, 0.7f, 0.8f), kNoClip},
         PictureCase{"translucent at its own size", TranslucentNoise, {9, 8, 37, 23}, Color::White(), kNoClip},
         PictureCase{"translucent scaled and tinted", TranslucentNoise, {9, 8, 70, 50}, Color(0.9f, 0.7f, 0.8f, 0.75f),
-                    kNoClip}),
+                    kNoClip},
+        PictureCase{"translucent shrunk", TranslucentNoise, {9, 8, 20, 11}, Color::White(), kNoClip},
+        PictureCase{"opaque fading", Noise, {9, 8, 70, 50}, Color(1, 1, 1, 0.4f), kNoClip},
+        PictureCase{"opaque fading and tinted", Noise, {9, 8, 70, 50}, Color(0.5f, 0.9f, 0.7f, 0.6f), kNoClip},
+        PictureCase{"translucent cut by a clip", TranslucentNoise, {9, 8, 70, 50}, Color::White(), {20, 20, 30, 30}},
+        PictureCase{"translucent past the target's edge", TranslucentNoise, {90, 60, 70, 50}, Color::White(), kNoClip},
+        PictureCase{"almost invisible", TranslucentNoise, {9, 8, 70, 50}, Color(1, 1, 1, 0.02f), kNoClip}),
     [](const ::testing::TestParamInfo<PictureCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut by the clip or the target's edge: SDL scales from a rounded part of the picture, so it stays direct.
         Case{"cut by a clip", Rect(5, 7, 100, 61), kNone, Color::White(), Rect(30, 20, 40, 30), false},
         Case{"past the target's edge", Rect(60, 50, 100, 61), kNone, Color::White(), kNone, false},
-        Case{"translucent", Rect(5, 7, 100, 61), kNone, Color(1, 1, 1, 0.5f), kNone, false},
+        Case{"translucent", Rect(5, 7, 100, 61), kNone, Color(1, 1, 1, 0.5f), kNone, true},
+        Case{"translucent and tinted", Rect(3, 4, 15, 9), kNone, Color(0.5f, 0.8f, 0.25f, 0.7f), kNone, true},
         Case{"own size", Rect(5, 7, 37, 23), kNone, Color::White(), kNone, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.name;
