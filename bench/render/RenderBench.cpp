@@ -118,6 +118,36 @@ void BM_UploadPhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadPhoto)->Unit(benchmark::kMicrosecond);
 
+// Logos with clear edges and a photo fading in, drawn smaller than they are: blended, not copied as they are.
+void BM_RenderTranslucentScaledPictures(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    std::vector<TexturePtr> logos;
+    for (int i = 0; i < 12; ++i) {
+        auto tex = std::make_shared<Texture>(256, 256);
+        for (size_t p = 0; p < tex->pixels.size(); ++p)
+            tex->pixels[p] = p % 4 == 3 ? static_cast<uint8_t>(p / 4 % 256 < 32 ? 0 : 255)
+                                        : static_cast<uint8_t>((p * 11 + i * 37) >> 3);
+        logos.push_back(tex);
+    }
+    auto photo = std::make_shared<Texture>(800, 450);
+    for (size_t p = 0; p < photo->pixels.size(); ++p) photo->pixels[p] = p % 4 == 3 ? 255 : static_cast<uint8_t>(p >> 5);
+    DrawList list;
+    const auto fill = [&] {
+        list.Clear();
+        list.AddRect(Rect(0, 0, PageFixture::Width, PageFixture::Height), Color::White());
+        for (int i = 0; i < 12; ++i)
+            list.AddTexture(logos[i], {}, Quad::FromRect(Rect(20 + (i % 4) * 120, 40 + (i / 4) * 120, 88, 88)));
+        list.AddTexture(photo, {}, Quad::FromRect(Rect(50, 500, 440, 248)), Color(1, 1, 1, 0.6f));
+    };
+    fill();
+    renderer->Render(list);
+    for (auto _ : state) {
+        fill();
+        renderer->Render(list, Color::White());
+    }
+}
+BENCHMARK(BM_RenderTranslucentScaledPictures)->Unit(benchmark::kMicrosecond);
+
 void BM_RenderPageFreshLayout(benchmark::State& state) {
     auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
     PageFixture page;
