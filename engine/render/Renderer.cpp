@@ -1,3 +1,7 @@
+// Sections: creating the target and resizing it; Render and Execute (one frame's list); the content under a
+// full-screen translucent layer (FindLayer, SameUnderLayer, KeepUnderLayer); clips; rectangles and pictures
+// (DrawQuad, the headless fills, scaled copies); geometry; text (DrawText); presenting, screenshots, Collect.
+
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>

@@ -3,9 +3,10 @@
 // software renderer in every frame, which costs far more than copying it. This keeps a copy already scaled to
 // the drawn size, and for an opaque picture tinted too (made by the same SDL scaling and tinting, in the same
 // order, so its pixels are the ones the direct path gives; a translucent one is blended from the untinted copy
-// as SDL blends the scaled picture it makes itself). A picture is copied the first time it is drawn at a size and tint, unless it was
-// drawn at another size or tint in the previous frame: then it may be tweening, and a size or tint is copied
-// only once it is drawn again in the next frame, so a picture that changes every frame stays on the direct path.
+// as SDL blends the scaled picture it makes itself). A picture is copied the first time it is drawn at a size
+// and tint, unless it was drawn at another size or tint in the previous frame: then it may be tweening, and a
+// size or tint is copied only once it is drawn again in the next frame, so a picture that changes every frame
+// stays on the direct path.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,9 @@ public:
         int width = 0, height = 0;  // drawn size
         uint8_t tintR = 255, tintG = 255, tintB = 255;
     };
-    // The scaled, tinted copy (draw it untinted, unblended), or null when the direct path should draw it (a size
-    // that may be a tween's, budget spent, SDL failed).
+    // The copy scaled and tinted as asked (an opaque picture's is drawn as it is, a translucent one's blended
+    // with the draw's tint and alpha), or null when the direct path should draw it (a size that may be a
+    // tween's, budget spent, SDL failed).
     // Making a copy switches SDL's render target and back: the caller sets its clip again.
     SDL_Texture* Get(const Request& request);
     // Ends a drawn frame: drops copies (and sightings) drawn in neither this frame nor the previous one.
