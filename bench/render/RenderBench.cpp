@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bench/render/PageFixture.h"
@@ -67,6 +68,85 @@ void BM_RenderScaledPhotos(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderScaledPhotos)->Unit(benchmark::kMicrosecond);
+
+// A page's first frame: its panels tinted from the one white picture at sizes not drawn before, and photos just
+// decoded (uploaded, then scaled). Every iteration is a new renderer, so nothing is cached from the last one.
+void BM_RenderFirstFrameOfAPage(benchmark::State& state) {
+    auto white = std::make_shared<Texture>(4, 4);
+    std::fill(white->pixels.begin(), white->pixels.end(), 255);
+    std::vector<TexturePtr> photos;
+    for (int i = 0; i < 8; ++i) {
+        auto tex = std::make_shared<Texture>(256, 256);
+        for (size_t p = 0; p < tex->pixels.size(); ++p)
+            tex->pixels[p] = p % 4 == 3 ? 255 : static_cast<uint8_t>((p * 13 + i * 29) >> 2);
+        photos.push_back(tex);
+    }
+    DrawList list;
+    list.AddTexture(white, {}, Quad::FromRect(Rect(0, 0, PageFixture::Width, 816)), Color::FromRGBA8(14, 17, 22));
+    list.AddTexture(white, {}, Quad::FromRect(Rect(0, 816, PageFixture::Width, 82)), Color::FromRGBA8(22, 27, 34));
+    list.AddTexture(white, {}, Quad::FromRect(Rect(0, 898, PageFixture::Width, 3)), Color::FromRGBA8(224, 0, 36));
+    for (int i = 0; i < 8; ++i) {
+        const float x = 12 + (i % 2) * 264, y = 700 - (i / 2) * 130;
+        list.AddTexture(white, {}, Quad::FromRect(Rect(x, y, 258, 116)), Color::FromRGBA8(22, 27, 34));
+        list.AddTexture(photos[i], {}, Quad::FromRect(Rect(x + 8, y + 14, 88, 88)));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+        for (auto& photo : photos) photo->Touch();
+        state.ResumeTiming();
+        renderer->Render(list, Color::White());
+        benchmark::DoNotOptimize(renderer.get());
+        state.PauseTiming();
+        renderer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RenderFirstFrameOfAPage)->Unit(benchmark::kMicrosecond);
+
+// Uploading a decoded photo (the promotions page's 800 x 450 ones): conversion to the target's layout and copy.
+void BM_UploadPhoto(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    auto photo = std::make_shared<Texture>(800, 450);
+    for (size_t p = 0; p < photo->pixels.size(); ++p)
+        photo->pixels[p] = p % 4 == 3 ? 255 : static_cast<uint8_t>((p * 7) >> 3);
+    for (auto _ : state) {
+        photo->Touch();
+        benchmark::DoNotOptimize(renderer->Textures().Get(photo).texture);
+    }
+    state.SetItemsProcessed(state.iterations() * 800 * 450);
+}
+BENCHMARK(BM_UploadPhoto)->Unit(benchmark::kMicrosecond);
+
+// Logos with clear edges and a photo fading in, drawn smaller than they are: blended, not copied as they are.
+void BM_RenderTranslucentScaledPictures(benchmark::State& state) {
+    auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);
+    std::vector<TexturePtr> logos;
+    for (int i = 0; i < 12; ++i) {
+        auto tex = std::make_shared<Texture>(256, 256);
+        for (size_t p = 0; p < tex->pixels.size(); ++p)
+            tex->pixels[p] = p % 4 == 3 ? static_cast<uint8_t>(p / 4 % 256 < 32 ? 0 : 255)
+                                        : static_cast<uint8_t>((p * 11 + i * 37) >> 3);
+        logos.push_back(tex);
+    }
+    auto photo = std::make_shared<Texture>(800, 450);
+    for (size_t p = 0; p < photo->pixels.size(); ++p) photo->pixels[p] = p % 4 == 3 ? 255 : static_cast<uint8_t>(p >> 5);
+    DrawList list;
+    const auto fill = [&] {
+        list.Clear();
+        list.AddRect(Rect(0, 0, PageFixture::Width, PageFixture::Height), Color::White());
+        for (int i = 0; i < 12; ++i)
+            list.AddTexture(logos[i], {}, Quad::FromRect(Rect(20 + (i % 4) * 120, 40 + (i / 4) * 120, 88, 88)));
+        list.AddTexture(photo, {}, Quad::FromRect(Rect(50, 500, 440, 248)), Color(1, 1, 1, 0.6f));
+    };
+    fill();
+    renderer->Render(list);
+    for (auto _ : state) {
+        fill();
+        renderer->Render(list, Color::White());
+    }
+}
+BENCHMARK(BM_RenderTranslucentScaledPictures)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderPageFreshLayout(benchmark::State& state) {
     auto renderer = Renderer::CreateHeadless(PageFixture::Width, PageFixture::Height);

@@ -1,3 +1,7 @@
+// Sections: creating the target and resizing it; Render and Execute (one frame's list); the content under a
+// full-screen translucent layer (FindLayer, SameUnderLayer, KeepUnderLayer); clips; rectangles and pictures
+// (DrawQuad, the headless fills, scaled copies); geometry; text (DrawText); presenting, screenshots, Collect.
+
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -14,9 +18,15 @@ namespace {
 
 constexpr int kMaxTargetSide = 8192;
 
+// Fewer commands under a layer are drawn again faster than its pixels are copied back.
+constexpr size_t kMinCommandsUnderLayer = 16;
+
 int Px(float v) { return static_cast<int>(std::lround(v)); }
 
 uint8_t Byte(float v) { return Color::ToByte(v); }
+
+// A picture's channel under a tint, with SDL's colour-mod arithmetic.
+uint8_t TintByte(uint8_t channel, float tint) { return static_cast<uint8_t>(channel * Byte(tint) / 255); }
 
 bool AxisAligned(const Quad& q) {
     const auto& c = q.corners;
@@ -37,9 +47,14 @@ constexpr float kMaxCoordinate = 1e6f;
 bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
 bool Usable(Vector2 v) { return Usable(v.x) && Usable(v.y); }
 
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 std::unique_ptr<ScaledCopyCache> ScaledCopiesFor(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+    if (!DrawsInSoftware(renderer) || SDL_GetRendererInfo(renderer, &info) != 0 ||
         !(info.flags & SDL_RENDERER_TARGETTEXTURE))
         return nullptr;
     return std::make_unique<ScaledCopyCache>(renderer);
@@ -50,7 +65,7 @@ std::unique_ptr<ScaledCopyCache> ScaledCopiesFor(SDL_Renderer* renderer) {
 Renderer::Renderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer, FontCache& fonts)
     : _window(window), _surface(surface), _renderer(renderer), _fonts(fonts),
       _textures(std::make_unique<TextureCache>(renderer)), _texts(std::make_unique<TextRunCache>(renderer, fonts)),
-      _scaled(ScaledCopiesFor(renderer)) {
+      _scaled(ScaledCopiesFor(renderer)), _software(DrawsInSoftware(renderer)) {
     if (_surface) {
         _width = _surface->w;
         _height = _surface->h;
@@ -137,6 +152,7 @@ void Renderer::Resize(int width, int height) {
     std::swap(_textures, fresh->_textures);
     std::swap(_texts, fresh->_texts);
     std::swap(_scaled, fresh->_scaled);
+    std::swap(_software, fresh->_software);
     _width = width;
     _height = height;
 }
@@ -146,46 +162,33 @@ void Renderer::Render(const DrawList& list, Color clear) {
     BindTarget();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    // A page's own opaque background over the whole target would paint every cleared pixel again.
-    if (!CoversTarget(list)) {
-        SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
-        SDL_RenderClear(_renderer);
-    }
 
     _clips.assign(1, ClipRect{0, 0, _width, _height});
     _alphas.assign(1, 1.f);
-    for (const auto& command : list.Commands()) {
-        std::visit(
-            [&](const auto& cmd) {
-                using T = std::decay_t<decltype(cmd)>;
-                if constexpr (std::is_same_v<T, DrawQuadCommand>) {
-                    DrawQuad(cmd);
-                } else if constexpr (std::is_same_v<T, DrawGeometryCommand>) {
-                    DrawGeometry(list, cmd);
-                } else if constexpr (std::is_same_v<T, DrawTextCommand>) {
-                    DrawText(cmd);
-                } else if constexpr (std::is_same_v<T, PushClipCommand>) {
-                    const Rect& r = cmd.rect;
-                    const ClipRect& top = _clips.back();
-                    ClipRect c{Px(r.x), Px(_height - r.YMax()), Px(r.XMax()), Px(_height - r.y)};
-                    c = {std::max(c.x0, top.x0), std::max(c.y0, top.y0), std::min(c.x1, top.x1), std::min(c.y1, top.y1)};
-                    _clips.push_back(c);
-                    ApplyClip();
-                } else if constexpr (std::is_same_v<T, PopClipCommand>) {
-                    if (_clips.size() > 1) {
-                        _clips.pop_back();
-                        ApplyClip();
-                    } else {
-                        LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
-                    }
-                } else if constexpr (std::is_same_v<T, PushAlphaCommand>) {
-                    _alphas.push_back(_alphas.back() * std::clamp(cmd.alpha, 0.f, 1.f));
-                } else if constexpr (std::is_same_v<T, PopAlphaCommand>) {
-                    if (_alphas.size() > 1) _alphas.pop_back();
-                    else LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
-                }
-            },
-            command);
+    const auto& commands = list.Commands();
+    size_t first = 0;
+    const size_t layer = FindLayer(list);
+    const bool held = layer != kNoLayer && _underLayer.clear == clear && SameUnderLayer(list, layer);
+    if (held && !_underLayer.pixels.empty()) {
+        // Nothing under the layer changed: its pixels come back instead of its commands.
+        std::copy(_underLayer.pixels.begin(), _underLayer.pixels.end(), static_cast<uint32_t*>(_surface->pixels));
+        _alphas = _underLayer.alphas;
+        first = layer;
+        ++_underLayer.reuses;
+    } else if (layer == kNoLayer && _underLayer.valid) {
+        _underLayer = UnderLayer{.reuses = _underLayer.reuses};
+    }
+    // A page's own opaque background over the whole target would paint every cleared pixel again.
+    if (first == 0 && !CoversTarget(list)) {
+        SDL_SetRenderDrawColor(_renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+        SDL_RenderClear(_renderer);
+    }
+    for (size_t i = first; i < commands.size(); ++i) {
+        if (i == layer && first != layer) {
+            KeepUnderLayer(list, layer, held);
+            _underLayer.clear = clear;
+        }
+        Execute(list, commands[i]);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFlush(_renderer);
@@ -194,12 +197,170 @@ void Renderer::Render(const DrawList& list, Color clear) {
     if (_scaled) _scaled->EndFrame();
 }
 
+void Renderer::Execute(const DrawList& list, const DrawCommand& command) {
+    std::visit(
+        [&](const auto& cmd) {
+            using T = std::decay_t<decltype(cmd)>;
+            if constexpr (std::is_same_v<T, DrawQuadCommand>) {
+                DrawQuad(cmd);
+            } else if constexpr (std::is_same_v<T, DrawGeometryCommand>) {
+                DrawGeometry(list, cmd);
+            } else if constexpr (std::is_same_v<T, DrawTextCommand>) {
+                DrawText(cmd);
+            } else if constexpr (std::is_same_v<T, PushClipCommand>) {
+                const Rect& r = cmd.rect;
+                const ClipRect& top = _clips.back();
+                ClipRect c{Px(r.x), Px(_height - r.YMax()), Px(r.XMax()), Px(_height - r.y)};
+                c = {std::max(c.x0, top.x0), std::max(c.y0, top.y0), std::min(c.x1, top.x1), std::min(c.y1, top.y1)};
+                _clips.push_back(c);
+                ApplyClip();
+            } else if constexpr (std::is_same_v<T, PopClipCommand>) {
+                if (_clips.size() > 1) {
+                    _clips.pop_back();
+                    ApplyClip();
+                } else {
+                    LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
+                }
+            } else if constexpr (std::is_same_v<T, PushAlphaCommand>) {
+                _alphas.push_back(_alphas.back() * std::clamp(cmd.alpha, 0.f, 1.f));
+            } else if constexpr (std::is_same_v<T, PopAlphaCommand>) {
+                if (_alphas.size() > 1) _alphas.pop_back();
+                else LogOnce(g_reportedUnbalanced, "Render: a clip or alpha was popped that was never pushed");
+            }
+        },
+        command);
+}
+
+// The last untextured, translucent rectangle over the whole target outside every clip, with enough under it to
+// be worth keeping; kNoLayer when there is none or the target is no plain surface. Notes the alpha scopes open
+// at it.
+size_t Renderer::FindLayer(const DrawList& list) {
+    if (!_surface || _surface->format->format != SDL_PIXELFORMAT_ARGB8888 || _surface->pitch != _width * 4)
+        return kNoLayer;
+    const auto& commands = list.Commands();
+    size_t found = kNoLayer;
+    int clipDepth = 0;
+    _scopeAlphas.assign(1, 1.f);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto& command = commands[i];
+        if (std::holds_alternative<PushClipCommand>(command)) {
+            ++clipDepth;
+        } else if (std::holds_alternative<PopClipCommand>(command)) {
+            clipDepth = std::max(0, clipDepth - 1);
+        } else if (const auto* push = std::get_if<PushAlphaCommand>(&command)) {
+            _scopeAlphas.push_back(_scopeAlphas.back() * std::clamp(push->alpha, 0.f, 1.f));
+        } else if (std::holds_alternative<PopAlphaCommand>(command)) {
+            if (_scopeAlphas.size() > 1) _scopeAlphas.pop_back();
+        } else if (const auto* quad = std::get_if<DrawQuadCommand>(&command)) {
+            const float alpha = _scopeAlphas.back() * std::clamp(quad->color.a, 0.f, 1.f);
+            if (clipDepth == 0 && i >= kMinCommandsUnderLayer && !quad->texture && alpha > 0 && alpha < 1 &&
+                CoversTarget(quad->quad)) {
+                found = i;
+                _layerAlphas = _scopeAlphas;
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+uint64_t VersionOf(const DrawCommand& command) {
+    const TexturePtr* texture = nullptr;
+    if (const auto* quad = std::get_if<DrawQuadCommand>(&command)) texture = &quad->texture;
+    if (const auto* geometry = std::get_if<DrawGeometryCommand>(&command)) texture = &geometry->texture;
+    return texture && *texture ? (*texture)->version : 0;
+}
+
+bool SameVertex(const Vertex& a, const Vertex& b) { return a.position == b.position && a.color == b.color && a.uv == b.uv; }
+
+// Field by field; pictures and texts by identity (a text layout never changes, a picture bumps its version).
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            const T& y = std::get<T>(b);
+            if constexpr (std::is_same_v<T, DrawQuadCommand>) {
+                return x.quad == y.quad && x.color == y.color && x.texture == y.texture && x.region == y.region;
+            } else if constexpr (std::is_same_v<T, DrawGeometryCommand>) {
+                return x.texture == y.texture && x.firstVertex == y.firstVertex && x.vertexCount == y.vertexCount &&
+                       x.firstIndex == y.firstIndex && x.indexCount == y.indexCount;
+            } else if constexpr (std::is_same_v<T, DrawTextCommand>) {
+                return x.layout == y.layout && x.origin == y.origin && x.axisX == y.axisX && x.axisY == y.axisY &&
+                       x.alpha == y.alpha && x.foreshortened == y.foreshortened && x.box == y.box;
+            } else if constexpr (std::is_same_v<T, PushClipCommand>) {
+                return x.rect == y.rect;
+            } else if constexpr (std::is_same_v<T, PushAlphaCommand>) {
+                return x.alpha == y.alpha;
+            } else {
+                return true;
+            }
+        },
+        a);
+}
+
+}  // namespace
+
+// Whether the commands under the layer are the ones kept, with the same pictures and geometry, on this target.
+bool Renderer::SameUnderLayer(const DrawList& list, size_t layer) const {
+    const UnderLayer& kept = _underLayer;
+    if (!kept.valid || kept.commands.size() != layer || kept.width != _width || kept.height != _height) return false;
+    const auto& commands = list.Commands();
+    for (size_t i = 0; i < layer; ++i) {
+        if (!SameCommand(commands[i], kept.commands[i]) || VersionOf(commands[i]) != kept.versions[i]) return false;
+        if (const auto* geometry = std::get_if<DrawGeometryCommand>(&commands[i])) {
+            for (uint32_t v = 0; v < geometry->vertexCount; ++v)
+                if (!SameVertex(list.Vertices()[geometry->firstVertex + v], kept.vertices[geometry->firstVertex + v]))
+                    return false;
+            for (uint32_t k = 0; k < geometry->indexCount; ++k)
+                if (list.Indices()[geometry->firstIndex + k] != kept.indices[geometry->firstIndex + k]) return false;
+        }
+    }
+    return true;
+}
+
+// Reached the layer, having drawn what is under it: the commands are kept, and where they held still since the
+// previous frame, the pixels too.
+void Renderer::KeepUnderLayer(const DrawList& list, size_t layer, bool held) {
+    UnderLayer& kept = _underLayer;
+    if (held) {
+        SDL_RenderFlush(_renderer);
+        const auto* pixels = static_cast<const uint32_t*>(_surface->pixels);
+        kept.pixels.assign(pixels, pixels + static_cast<size_t>(_width) * _height);
+        return;
+    }
+    const auto& commands = list.Commands();
+    kept.commands.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(layer));
+    kept.versions.resize(layer);
+    size_t vertexEnd = 0, indexEnd = 0;
+    for (size_t i = 0; i < layer; ++i) {
+        kept.versions[i] = VersionOf(commands[i]);
+        if (const auto* geometry = std::get_if<DrawGeometryCommand>(&commands[i])) {
+            vertexEnd = std::max<size_t>(vertexEnd, geometry->firstVertex + geometry->vertexCount);
+            indexEnd = std::max<size_t>(indexEnd, geometry->firstIndex + geometry->indexCount);
+        }
+    }
+    kept.vertices.assign(list.Vertices().begin(), list.Vertices().begin() + static_cast<std::ptrdiff_t>(vertexEnd));
+    kept.indices.assign(list.Indices().begin(), list.Indices().begin() + static_cast<std::ptrdiff_t>(indexEnd));
+    kept.alphas = _layerAlphas;
+    kept.width = _width;
+    kept.height = _height;
+    kept.pixels.clear();
+    kept.valid = true;
+}
+
 // Whether the list starts with an opaque, untextured rectangle over every pixel of the target.
 bool Renderer::CoversTarget(const DrawList& list) const {
     if (list.Commands().empty()) return false;
     const auto* quad = std::get_if<DrawQuadCommand>(&list.Commands().front());
-    if (!quad || quad->texture || !(quad->color.a >= 1) || !AxisAligned(quad->quad)) return false;
-    const auto& c = quad->quad.corners;
+    return quad && !quad->texture && quad->color.a >= 1 && CoversTarget(quad->quad);
+}
+
+// Whether an axis-aligned quad covers every pixel of the target.
+bool Renderer::CoversTarget(const Quad& quad) const {
+    if (!AxisAligned(quad)) return false;
+    const auto& c = quad.corners;
     if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return false;
     float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
     for (const auto& p : c) {
@@ -217,6 +378,12 @@ void Renderer::ApplyClip() {
     if (c.x1 <= c.x0 || c.y1 <= c.y0) return;  // nothing draws while the clip is empty
     const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
     SDL_RenderSetClipRect(_renderer, &rect);
+}
+
+// Whole inside the clip (which lies inside the target): SDL copies it without cutting its source.
+bool Renderer::InsideClip(const SDL_Rect& dst) const {
+    const ClipRect& clip = _clips.back();
+    return dst.x >= clip.x0 && dst.y >= clip.y0 && dst.x + dst.w <= clip.x1 && dst.y + dst.h <= clip.y1;
 }
 
 bool Renderer::Visible(float minX, float minY, float maxX, float maxY) const {
@@ -269,17 +436,42 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
         const SDL_Rect dst{left, top, right - left, bottom - top};
         if (!cmd.texture) {
             if (alpha < 1 && BlendFillHeadless(dst, cmd.color, Byte(alpha))) return;
+            if (alpha >= 1 && FillHeadless(dst, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b))) return;
             SDL_SetRenderDrawBlendMode(_renderer, alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(_renderer, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b), Byte(alpha));
             SDL_RenderFillRect(_renderer, &dst);
             return;
         }
-        SDL_SetTextureBlendMode(up.texture, up.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = SDL_FLIP_NONE;
         if (c[3].x < c[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (c[1].y < c[0].y) flip |= SDL_FLIP_VERTICAL;
-        if (flip == SDL_FLIP_NONE && alpha >= 1) {
-            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, cmd.color)) {
+        if (_software && up.solid && alpha >= 1 && flip == SDL_FLIP_NONE && InsideClip(dst)) {
+            // Scaling one colour gives that colour, tinted the way SDL's software copy tints: a fill at any size.
+            // (Cut by the clip, SDL may leave out a sliver whose part of the picture rounds to nothing; a GPU
+            // tints in its own arithmetic and scales as fast as it fills.)
+            const uint8_t r = TintByte(up.solidR, cmd.color.r), g = TintByte(up.solidG, cmd.color.g),
+                          b = TintByte(up.solidB, cmd.color.b);
+            if (FillHeadless(dst, r, g, b)) return;
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, r, g, b, 255);
+            SDL_RenderFillRect(_renderer, &dst);
+            return;
+        }
+        SDL_SetTextureBlendMode(up.texture, up.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (flip == SDL_FLIP_NONE) {
+            // Opaque: the copy is tinted too and copied as it is. Translucent (the picture or its alpha): SDL
+            // scales into a picture of the drawn size and blends that with the tint and alpha, so the copy is
+            // the scaled picture alone, blended the same way.
+            const bool blended = !up.opaque || alpha < 1;
+            if (SDL_Texture* scaled = ScaledCopy(up, src, dst, blended ? Color::White() : cmd.color)) {
+                if (blended) {
+                    SDL_SetTextureColorMod(scaled, Byte(cmd.color.r), Byte(cmd.color.g), Byte(cmd.color.b));
+                    SDL_SetTextureAlphaMod(scaled, Byte(alpha));
+                } else {
+                    SDL_SetTextureColorMod(scaled, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(scaled, 255);
+                }
+                SDL_SetTextureBlendMode(scaled, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
                 SDL_RenderCopy(_renderer, scaled, nullptr, &dst);
                 return;
             }
@@ -321,12 +513,26 @@ bool Renderer::BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha
                              alpha);
 }
 
-// A scaled copy only where it gives the direct path's pixels: an opaque, unmirrored picture drawn
-// whole inside the clip (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
-SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
-    if (!_scaled || !up.opaque || (src.w == dst.w && src.h == dst.h)) return nullptr;
+// Headless, opaque rectangles are written straight into the target: the same pixels as SDL's fill, in a third
+// of its time (the page backgrounds and panels of every frame).
+bool Renderer::FillHeadless(const SDL_Rect& dst, uint8_t r, uint8_t g, uint8_t b) {
+    if (!_surface || _surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     const ClipRect& clip = _clips.back();
-    if (dst.x < clip.x0 || dst.y < clip.y0 || dst.x + dst.w > clip.x1 || dst.y + dst.h > clip.y1) return nullptr;
+    const int x0 = std::max(dst.x, clip.x0), y0 = std::max(dst.y, clip.y0);
+    const int x1 = std::min(dst.x + dst.w, clip.x1), y1 = std::min(dst.y + dst.h, clip.y1);
+    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_RenderFlush(_renderer);  // whatever SDL still holds lands first
+    const uint32_t argb = 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    auto* pixels = static_cast<uint8_t*>(_surface->pixels);
+    for (int y = y0; y < y1; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * _surface->pitch) + x0, x1 - x0, argb);
+    return true;
+}
+
+// A scaled copy only where it gives the direct path's pixels: an unmirrored picture drawn whole inside the clip
+// (SDL scales a clipped picture from a rounded part of it, which differs by a pixel).
+SDL_Texture* Renderer::ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint) {
+    if (!_scaled || (src.w == dst.w && src.h == dst.h) || !InsideClip(dst)) return nullptr;
     const uint64_t madeBefore = _scaled->Made();
     SDL_Texture* copy = _scaled->Get({up.texture, up.upload, src.x, src.y, src.w, src.h, dst.w, dst.h, Byte(tint.r),
                                       Byte(tint.g), Byte(tint.b)});

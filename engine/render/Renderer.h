@@ -52,6 +52,9 @@ public:
     // Drops the GPU copies of pictures and texts not drawn since the previous call; for page switches.
     void Collect();
 
+    // Frames that copied back the target under a full-screen translucent layer instead of drawing it again.
+    uint64_t UnderLayerReuses() const { return _underLayer.reuses; }
+
     TextureCache& Textures() { return *_textures; }
     TextRunCache& Texts() { return *_texts; }
     // Null unless the target is drawn in software, where scaling a picture in every frame is the main cost.
@@ -64,13 +67,21 @@ private:
     void BindTarget();
     void ApplyClip();
     bool CoversTarget(const DrawList& list) const;
+    bool CoversTarget(const Quad& quad) const;
+    static constexpr size_t kNoLayer = static_cast<size_t>(-1);
+    size_t FindLayer(const DrawList& list);
+    bool SameUnderLayer(const DrawList& list, size_t layer) const;
+    void KeepUnderLayer(const DrawList& list, size_t layer, bool held);
+    void Execute(const DrawList& list, const DrawCommand& command);
     void DrawQuad(const DrawQuadCommand& cmd);
     bool BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha);
+    bool FillHeadless(const SDL_Rect& dst, uint8_t r, uint8_t g, uint8_t b);
     SDL_Texture* ScaledCopy(const TextureCache::Uploaded& up, const SDL_Rect& src, const SDL_Rect& dst, Color tint);
     void DrawGeometry(const DrawList& list, const DrawGeometryCommand& cmd);
     void PrepareGeometry(SDL_Texture* texture);
     void DrawText(const DrawTextCommand& cmd);
     bool Visible(float minX, float minY, float maxX, float maxY) const;
+    bool InsideClip(const SDL_Rect& dst) const;
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;   // headless target
@@ -80,6 +91,7 @@ private:
     std::unique_ptr<TextureCache> _textures;
     std::unique_ptr<TextRunCache> _texts;
     std::unique_ptr<ScaledCopyCache> _scaled;
+    bool _software = false;  // SDL's software renderer draws the target: its arithmetic is what fast paths match
     int _width = 0, _height = 0;
 
     // Per-frame state while a list executes, in SDL's y-down pixels.
@@ -89,6 +101,23 @@ private:
     std::vector<ClipRect> _clips;
     std::vector<float> _alphas;
     std::vector<SDL_Vertex> _vertexBuffer;
+    std::vector<float> _scopeAlphas, _layerAlphas;  // while looking for a layer
+
+    // Headless: a full-screen translucent layer (a menu's or a dialog's backdrop) over content that does not
+    // change while the layer animates. The commands under it are kept; drawn the same in two frames running,
+    // the target as it was under the layer is kept too and copied back instead of drawing them again.
+    struct UnderLayer {
+        std::vector<velto::DrawCommand> commands;
+        std::vector<uint64_t> versions;  // each picture's version when kept
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<float> alphas;       // the alpha scopes open at the layer
+        Color clear;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;    // empty until the commands held still for a frame
+        bool valid = false;
+        uint64_t reuses = 0;
+    } _underLayer;
 };
 
 }  // namespace velto

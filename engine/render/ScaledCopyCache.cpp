@@ -9,12 +9,19 @@ namespace {
 
 size_t CopyBytes(int width, int height) { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 
+uint64_t MixScaledKey(uint64_t h, int v) { return (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull; }
+
 }  // namespace
 
 size_t ScaledCopyCache::KeyHash::operator()(const Key& k) const {
     uint64_t h = k.upload * 0x9E3779B97F4A7C15ull;
-    for (int v : {k.srcX, k.srcY, k.srcW, k.srcH, k.width, k.height, static_cast<int>(k.tint)})
-        h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+    for (int v : {k.srcX, k.srcY, k.srcW, k.srcH, k.width, k.height, static_cast<int>(k.tint)}) h = MixScaledKey(h, v);
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+size_t ScaledCopyCache::SourceKeyHash::operator()(const SourceKey& k) const {
+    uint64_t h = k.upload * 0x9E3779B97F4A7C15ull;
+    for (int v : {k.srcX, k.srcY, k.srcW, k.srcH}) h = MixScaledKey(h, v);
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
@@ -27,6 +34,7 @@ void ScaledCopyCache::Clear() {
     for (auto& [key, entry] : _entries)
         if (entry.copy) SDL_DestroyTexture(entry.copy);
     _entries.clear();
+    _sources.clear();
     _bytes = 0;
 }
 
@@ -39,10 +47,20 @@ SDL_Texture* ScaledCopyCache::Get(const Request& request) {
     Entry& entry = it->second;
     const uint64_t previous = entry.lastFrame;
     entry.lastFrame = _frame;
-    if (inserted || entry.failed) return nullptr;
+    Source& source = _sources[SourceKey{request.upload, request.srcX, request.srcY, request.srcW, request.srcH}];
+    if (source.lastFrame != _frame) {
+        source.frameBefore = source.lastFrame;
+        source.lastFrame = _frame;
+    }
+    if (entry.failed) return nullptr;
     if (entry.copy) return entry.copy;
-    // Drawn at this size in the previous frame and again now: the size holds still, so a copy pays.
-    if (previous == _frame) return nullptr;
+    if (inserted) {
+        // A size not drawn lately, while the picture was drawn at another one in the previous frame: perhaps a
+        // tween's step, which a copy would not outlive. Drawn like this again in the next frame, it holds still.
+        if (source.frameBefore != 0 && source.frameBefore + 1 == _frame) return nullptr;
+    } else if (previous == _frame) {
+        return nullptr;  // a second draw, in the same frame, of a size that waits for the next frame
+    }
     if (_bytes + CopyBytes(request.width, request.height) > _budget) return nullptr;
     entry.copy = Make(request);
     entry.failed = entry.copy == nullptr;
@@ -99,6 +117,10 @@ void ScaledCopyCache::EndFrame() {
             _bytes -= it->second.bytes;
         }
         it = _entries.erase(it);
+    }
+    for (auto it = _sources.begin(); it != _sources.end();) {
+        if (it->second.lastFrame + 1 >= _frame) ++it;
+        else it = _sources.erase(it);
     }
     ++_frame;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Software targets only: an opaque picture drawn at another size than its own is scaled (and tinted) by SDL's
+// Software targets only: a picture drawn at another size than its own is scaled (and tinted) by SDL's
 // software renderer in every frame, which costs far more than copying it. This keeps a copy already scaled to
-// the drawn size and tinted (made by the same SDL scaling and tinting, in the same order, so its pixels are the
-// ones the direct path gives) for pictures drawn at the same size and tint in consecutive frames; a size or tint
-// seen once (a picture being tweened) is left to the direct path.
+// the drawn size, and for an opaque picture tinted too (made by the same SDL scaling and tinting, in the same
+// order, so its pixels are the ones the direct path gives; a translucent one is blended from the untinted copy
+// as SDL blends the scaled picture it makes itself). A picture is copied the first time it is drawn at a size
+// and tint, unless it was drawn at another size or tint in the previous frame: then it may be tweening, and a
+// size or tint is copied only once it is drawn again in the next frame, so a picture that changes every frame
+// stays on the direct path.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +35,9 @@ public:
         int width = 0, height = 0;  // drawn size
         uint8_t tintR = 255, tintG = 255, tintB = 255;
     };
-    // The scaled, tinted copy (draw it untinted, unblended), or null when the direct path should draw it (first sighting, budget spent, SDL failed).
+    // The copy scaled and tinted as asked (an opaque picture's is drawn as it is, a translucent one's blended
+    // with the draw's tint and alpha), or null when the direct path should draw it (a size that may be a
+    // tween's, budget spent, SDL failed).
     // Making a copy switches SDL's render target and back: the caller sets its clip again.
     SDL_Texture* Get(const Request& request);
     // Ends a drawn frame: drops copies (and sightings) drawn in neither this frame nor the previous one.
@@ -53,6 +58,18 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
+    // A picture's part, at whatever size: whether it was drawn in the previous frame tells a tween.
+    struct SourceKey {
+        uint64_t upload;
+        int srcX, srcY, srcW, srcH;
+        bool operator==(const SourceKey&) const = default;
+    };
+    struct SourceKeyHash {
+        size_t operator()(const SourceKey& k) const;
+    };
+    struct Source {
+        uint64_t lastFrame = 0, frameBefore = 0;  // the last two frames it was drawn in; 0: none
+    };
     struct Entry {
         SDL_Texture* copy = nullptr;
         size_t bytes = 0;
@@ -65,6 +82,7 @@ private:
     SDL_Renderer* _renderer;
     size_t _budget;
     std::unordered_map<Key, Entry, KeyHash> _entries;
+    std::unordered_map<SourceKey, Source, SourceKeyHash> _sources;
     uint64_t _frame = 1;
     size_t _bytes = 0;
     uint64_t _made = 0;

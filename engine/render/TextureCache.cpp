@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <vector>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/CacheSweep.h"
@@ -12,6 +12,43 @@ namespace {
 
 // Bigger pictures are refused rather than allocated; no page shows one this large.
 constexpr int kMaxSide = 8192;
+// The conversion buffer is kept for pictures up to this many pixels (2 MB, a phone screen's worth).
+constexpr size_t kKeptConversionPixels = 512 * 1024;
+
+struct ConvertedPixels {
+    bool opaque = true;
+    bool uniform = true;
+};
+
+// R G B A bytes to the targets' ARGB8888 words, noting on the way whether every pixel is opaque and whether
+// all are the same. SDL's general converter takes several times longer for this one swap.
+ConvertedPixels ConvertRgbaToArgb(const uint8_t* rgba, size_t count, uint32_t* argb) {
+    ConvertedPixels out;
+    if (count == 0) return out;
+    uint32_t all = 0xFFFFFFFFu, differs = 0;
+    if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        uint32_t first;
+        std::memcpy(&first, rgba, 4);
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t v;  // A B G R from the top byte down
+            std::memcpy(&v, rgba + i * 4, 4);
+            argb[i] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            all &= v;
+            differs |= v ^ first;
+        }
+        out.opaque = (all >> 24) == 0xFFu;
+    } else {
+        SDL_ConvertPixels(static_cast<int>(count), 1, SDL_PIXELFORMAT_RGBA32, rgba, static_cast<int>(count) * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb, static_cast<int>(count) * 4);
+        for (size_t i = 0; i < count; ++i) {
+            all &= argb[i];
+            differs |= argb[i] ^ argb[0];
+        }
+        out.opaque = (all >> 24) == 0xFFu;
+    }
+    out.uniform = differs == 0;
+    return out;
+}
 
 }  // namespace
 
@@ -47,7 +84,14 @@ TextureCache::Uploaded TextureCache::Get(const TexturePtr& texture) {
     }
     entry.used = true;
     if (entry.failed) return {};
-    return {entry.texture, entry.opaque, entry.upload};
+    Uploaded up{entry.texture, entry.opaque, entry.upload};
+    if (entry.solid) {
+        up.solid = true;
+        up.solidR = static_cast<uint8_t>(entry.solidArgb >> 16);
+        up.solidG = static_cast<uint8_t>(entry.solidArgb >> 8);
+        up.solidB = static_cast<uint8_t>(entry.solidArgb);
+    }
+    return up;
 }
 
 bool TextureCache::Upload(const Texture& source, Entry& entry) {
@@ -72,20 +116,21 @@ bool TextureCache::Upload(const Texture& source, Entry& entry) {
         entry.width = w;
         entry.height = h;
     }
-    std::vector<uint8_t> converted(static_cast<size_t>(w) * h * 4);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, source.pixels.data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                      converted.data(), w * 4);
-    if (SDL_UpdateTexture(entry.texture, nullptr, converted.data(), w * 4) != 0) {
+    const size_t count = static_cast<size_t>(w) * h;
+    if (_converted.size() < count) _converted.resize(count);
+    const ConvertedPixels converted = ConvertRgbaToArgb(source.pixels.data(), count, _converted.data());
+    if (SDL_UpdateTexture(entry.texture, nullptr, _converted.data(), w * 4) != 0) {
         Log::Error(std::string("Render: cannot upload a picture: ") + SDL_GetError());
         Release(entry);
         return false;
     }
-    entry.opaque = true;
-    for (size_t i = 3; i < source.pixels.size() && i < static_cast<size_t>(w) * h * 4; i += 4) {
-        if (source.pixels[i] != 255) {
-            entry.opaque = false;
-            break;
-        }
+    entry.opaque = converted.opaque;
+    entry.solid = converted.opaque && converted.uniform;
+    entry.solidArgb = _converted[0];
+    // One big picture should not keep its buffer for good.
+    if (_converted.size() > kKeptConversionPixels) {
+        _converted.clear();
+        _converted.shrink_to_fit();
     }
     entry.upload = ++_uploads;
     return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Texture.h"
 
@@ -25,6 +26,10 @@ public:
         SDL_Texture* texture = nullptr;  // null: the picture cannot be shown (logged once)
         bool opaque = false;             // every pixel has full alpha, so it can be copied without blending
         uint64_t upload = 0;             // which upload these pixels came from: unique over the cache's life
+        // Every pixel the same opaque colour (the white picture plain panels are tinted from): drawn at any
+        // size, it gives exactly that colour times the tint, so it can be filled instead of scaled.
+        bool solid = false;
+        uint8_t solidR = 0, solidG = 0, solidB = 0;
     };
     Uploaded Get(const TexturePtr& texture);
 
@@ -45,6 +50,8 @@ private:
         uint64_t upload = 0;
         int width = 0, height = 0;
         bool opaque = false;
+        bool solid = false;
+        uint32_t solidArgb = 0;
         bool used = false;
         bool failed = false;
     };
@@ -56,6 +63,7 @@ private:
     std::unordered_map<const Texture*, Entry> _entries;
     size_t _sizeAfterSweep = 0;
     uint64_t _uploads = 0;
+    std::vector<uint32_t> _converted;  // kept between uploads: a fresh buffer costs more than filling it
 };
 
 }  // namespace velto

@@ -41,26 +41,44 @@ class ScaledCopyTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScaledCopyTest, CopiesGiveTheDirectPathsPixels) {
     const Case& c = GetParam();
-    auto renderer = Renderer::CreateHeadless(128, 96);
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(renderer->ScaledCopies(), nullptr);  // headless is a software target
     auto picture = Noise(37, 23, 7);
     DrawList list;
-    list.AddRect(Rect(0, 0, 128, 96), Color(0.2f, 0.3f, 0.4f));
-    if (c.clip.width > 0) list.PushClip(c.clip);
-    list.AddTexture(picture, c.region, Quad::FromRect(c.drawn), c.tint);
-    if (c.clip.width > 0) list.PopClip();
+    const auto fill = [&](Rect drawn) {
+        list.Clear();
+        list.AddRect(Rect(0, 0, 128, 96), Color(0.2f, 0.3f, 0.4f));
+        if (c.clip.width > 0) list.PushClip(c.clip);
+        list.AddTexture(picture, c.region, Quad::FromRect(drawn), c.tint);
+        if (c.clip.width > 0) list.PopClip();
+    };
 
-    renderer->Render(list);  // first sighting: scaled as it is drawn
-    const Texture direct = renderer->Screenshot();
-    EXPECT_EQ(renderer->ScaledCopies()->Made(), 0u);
+    // The direct path's pixels: the frame after one at another size (a tween's step) is scaled as it is drawn.
+    auto tweened = Renderer::CreateHeadless(128, 96);
+    ASSERT_NE(tweened, nullptr);
+    ASSERT_NE(tweened->ScaledCopies(), nullptr);  // headless is a software target
+    fill(Rect(c.drawn.x, c.drawn.y, c.drawn.width + 1, c.drawn.height));
+    tweened->Render(list);
+    const uint64_t madeBefore = tweened->ScaledCopies()->Made();
+    fill(c.drawn);
+    tweened->Render(list);
+    const Texture direct = tweened->Screenshot();
+    EXPECT_EQ(tweened->ScaledCopies()->Made(), madeBefore) << "a size right after another one stays direct";
+    // Held for a second frame, it is copied; then the copy is drawn.
     for (int frame = 0; frame < 2; ++frame) {
-        renderer->Render(list);
-        const Texture again = renderer->Screenshot();
-        ASSERT_EQ(again.pixels.size(), direct.pixels.size());
-        EXPECT_TRUE(again.pixels == direct.pixels) << c.name << ", frame " << frame + 2;
+        tweened->Render(list);
+        EXPECT_TRUE(tweened->Screenshot().pixels == direct.pixels) << c.name << ", frame " << frame + 3;
     }
-    EXPECT_EQ(renderer->ScaledCopies()->Made(), c.copied ? 1u : 0u) << c.name;
+    EXPECT_EQ(tweened->ScaledCopies()->Made() - madeBefore, c.copied ? 1u : 0u) << c.name;
+
+    // A picture that shows at this size from its first frame is copied in that frame, with the same pixels.
+    auto still = Renderer::CreateHeadless(128, 96);
+    ASSERT_NE(still, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        still->Render(list);
+        const Texture shot = still->Screenshot();
+        ASSERT_EQ(shot.pixels.size(), direct.pixels.size());
+        EXPECT_TRUE(shot.pixels == direct.pixels) << c.name << ", first sight, frame " << frame + 1;
+        EXPECT_EQ(still->ScaledCopies()->Made(), c.copied ? 1u : 0u) << c.name << ", frame " << frame + 1;
+    }
 }
 
 const Rect kNone{};
@@ -78,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut by the clip or the target's edge: SDL scales from a rounded part of the picture, so it stays direct.
         Case{"cut by a clip", Rect(5, 7, 100, 61), kNone, Color::White(), Rect(30, 20, 40, 30), false},
         Case{"past the target's edge", Rect(60, 50, 100, 61), kNone, Color::White(), kNone, false},
-        Case{"translucent", Rect(5, 7, 100, 61), kNone, Color(1, 1, 1, 0.5f), kNone, false},
+        Case{"translucent", Rect(5, 7, 100, 61), kNone, Color(1, 1, 1, 0.5f), kNone, true},
+        Case{"translucent and tinted", Rect(3, 4, 15, 9), kNone, Color(0.5f, 0.8f, 0.25f, 0.7f), kNone, true},
         Case{"own size", Rect(5, 7, 37, 23), kNone, Color::White(), kNone, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.name;
@@ -123,10 +142,14 @@ TEST(ScaledCopies, FollowNewPixelsAndSizesAndGoWhenNotDrawn) {
     EXPECT_EQ(fresh.pixels, draw(40).pixels);
     EXPECT_EQ(renderer->ScaledCopies()->Made(), 2u);
 
-    // A size or a tint that changes in every frame (a tween) never makes a copy.
+    // A size or a tint that changes in every frame (a tween) never makes a copy; where it stops, the size is
+    // copied in its second frame.
     for (float w = 41; w < 50; ++w) draw(w);
     for (float g = 0.5f; g < 0.9f; g += 0.1f) draw(40, Color(1, g, 1));
     EXPECT_EQ(renderer->ScaledCopies()->Made(), 2u);
+    draw(40, Color(1, 0.9f, 1));
+    draw(40, Color(1, 0.9f, 1));
+    EXPECT_EQ(renderer->ScaledCopies()->Made(), 3u);
 
     // Not drawn for two frames: every copy is gone.
     list.Clear();
