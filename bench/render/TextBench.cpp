@@ -110,14 +110,16 @@ void BM_TextRasterizePage(benchmark::State& state) {
 }
 BENCHMARK(BM_TextRasterizePage)->Unit(benchmark::kMicrosecond);
 
-// A page of rows drawn under a parent scaled to 0.9, every frame a new scale as a tween gives.
+// A page of rows drawn under a parent scaled to about the argument in percent, every frame a new scale as a tween
+// gives; 100 is the tween's end (no scale), the floor to compare with.
 void BM_RenderScaledText(benchmark::State& state) {
     auto renderer = Renderer::CreateHeadless(540, 960);
     const auto layouts = PageOfRows(40);
+    const float base = static_cast<float>(state.range(0)) / 100;
     DrawList list;
     int frame = 0;
     for (auto _ : state) {
-        const float scale = 0.9f + 0.001f * static_cast<float>(frame++ % 50);
+        const float scale = base == 1 ? 1 : base + 0.001f * static_cast<float>(frame++ % 50);
         list.Clear();
         list.AddRect(Rect(0, 0, 540, 960), Color::White());
         for (size_t i = 0; i < layouts.size(); ++i)
@@ -126,7 +128,7 @@ void BM_RenderScaledText(benchmark::State& state) {
         renderer->Render(list, Color::White());
     }
 }
-BENCHMARK(BM_RenderScaledText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderScaledText)->Arg(90)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velto

@@ -1,0 +1,212 @@
+#include "engine/render/FontGlyphs.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace velto {
+namespace {
+
+// Kerning pairs, ligature candidates, accents above the ascent, a descender at the start and letters of the
+// three scripts: where composed lines would first part from SDL2_ttf's shaped ones.
+constexpr std::string_view kGlyphProbe = "jAVA To Wa ffi fl Ǻ Ñj ÿ, «Ωж» €–…";
+
+// One well-formed UTF-8 sequence at text[i], or 0 (malformed, overlong, a surrogate or past U+10FFFF).
+uint32_t DecodeStrict(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    size_t n = 0;
+    uint32_t cp = 0, least = 0;
+    if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F, least = 0x80;
+    else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F, least = 0x800;
+    else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07, least = 0x10000;
+    else return 0;
+    if (i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    i += n;
+    return cp;
+}
+
+}  // namespace
+
+bool FontGlyphs::Unshaped(uint32_t cp) {
+    if (cp >= 0x20 && cp <= 0x7E) return true;
+    // Latin and modifier letters; the soft hyphen is invisible when shaped, tone letters join into contours.
+    if (cp >= 0xA0 && cp <= 0x2FF) return cp != 0xAD && (cp < 0x2E5 || cp > 0x2E9);
+    if (cp >= 0x370 && cp <= 0x3FF) return true;           // Greek (its combining marks lie below)
+    if (cp >= 0x400 && cp <= 0x52F) return cp < 0x483 || cp > 0x489;  // Cyrillic without its combining marks
+    if (cp >= 0x1E00 && cp <= 0x1FFF) return true;         // precomposed Latin and Greek
+    if (cp >= 0x2010 && cp <= 0x2027) return true;         // dashes, quotes, bullets, ellipsis
+    if (cp >= 0x2030 && cp <= 0x205E) return true;
+    if (cp >= 0x20A0 && cp <= 0x20CF) return true;         // currency
+    if (cp >= 0x2100 && cp <= 0x21FF) return true;         // letterlike symbols, number forms, arrows
+    return false;
+}
+
+FontGlyphs::FontGlyphs(TTF_Font* font) : _font(font) {
+    if (!font) return;
+    _ascent = TTF_FontAscent(font);
+    _height = TTF_FontHeight(font);
+    // Lines drawn across the whole text and outlines are not a sum of glyphs; leave those to SDL2_ttf.
+    if ((TTF_GetFontStyle(font) & (TTF_STYLE_UNDERLINE | TTF_STYLE_STRIKETHROUGH)) || TTF_GetFontOutline(font) != 0) return;
+    _usable = Probe();
+    if (!_usable) Log::Info("Fonts: composed lines differ from SDL2_ttf's for " +
+                            std::string(TTF_FontFaceFamilyName(font) ? TTF_FontFaceFamilyName(font) : "a font") +
+                            "; every text is shaped");
+}
+
+// Measures and draws the probe both ways; any difference in width, size or a single pixel turns the fast path off.
+bool FontGlyphs::Probe() {
+    _usable = true;
+    const std::string probe(kGlyphProbe);
+    int w = 0, h = 0;
+    const std::optional<int> width = Width(probe);
+    if (!width || TTF_SizeUTF8(_font, probe.c_str(), &w, &h) != 0 || *width != w) return false;
+    GlyphCoverage mine;
+    if (!Render(probe, mine)) return false;
+    SDL_Surface* shaped = TTF_RenderUTF8_Blended(_font, probe.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!shaped) return false;
+    bool same = shaped->w == mine.width && shaped->h == mine.height &&
+                shaped->format->format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_LockSurface(shaped);
+    for (int y = 0; same && y < shaped->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shaped->pixels) + y * shaped->pitch);
+        for (int x = 0; same && x < shaped->w; ++x) same = (row[x] >> 24) == mine.alpha[static_cast<size_t>(y) * mine.width + x];
+    }
+    SDL_UnlockSurface(shaped);
+    SDL_FreeSurface(shaped);
+    return same;
+}
+
+FontGlyphs::Glyph* FontGlyphs::Find(uint32_t cp) {
+    if (!Unshaped(cp)) return nullptr;
+    auto& page = _pages[cp >> kPageBits];
+    if (!page) page = std::make_unique<Page>();
+    Glyph& glyph = (*page)[cp & ((1u << kPageBits) - 1)];
+    if (glyph.state == Glyph::State::Unknown) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        // A missing letter becomes the font's fallback box, which the shaper may handle its own way.
+        const bool simple = TTF_GlyphIsProvided32(_font, cp) &&
+                            TTF_GlyphMetrics32(_font, cp, &minX, &maxX, &minY, &maxY, &advance) == 0;
+        glyph.state = simple ? Glyph::State::Simple : Glyph::State::Shaped;
+        glyph.minX = static_cast<int16_t>(minX);
+        glyph.maxX = static_cast<int16_t>(maxX);
+        glyph.minY = static_cast<int16_t>(minY);
+        glyph.maxY = static_cast<int16_t>(maxY);
+        glyph.advance = static_cast<int16_t>(advance);
+    }
+    return glyph.state == Glyph::State::Simple ? &glyph : nullptr;
+}
+
+bool FontGlyphs::Decode(std::string_view text) {
+    _line.clear();
+    if (!_usable) return false;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = DecodeStrict(text, i);
+        Glyph* glyph = cp ? Find(cp) : nullptr;
+        if (!glyph) return false;
+        _line.emplace_back(cp, glyph);
+    }
+    return true;
+}
+
+std::optional<int> FontGlyphs::MeasureLine() const {
+    int pen = 0, minX = 0, maxX = 0;
+    for (const auto& [cp, g] : _line) {
+        minX = std::min(minX, pen + g->minX);
+        maxX = std::max(maxX, pen + std::max<int>(g->maxX, g->advance));
+        pen += g->advance;
+    }
+    return maxX - minX;
+}
+
+std::optional<int> FontGlyphs::Width(std::string_view text) {
+    if (!Decode(text)) return std::nullopt;
+    return MeasureLine();
+}
+
+// A glyph alone, as SDL2_ttf renders a one-letter text: its pen sits at x = -min(0, minX), its baseline at the
+// ascent, lowered by as much as the glyph rises above it.
+void FontGlyphs::RenderGlyph(uint32_t cp, Glyph& glyph) {
+    glyph.rendered = true;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(_font, cp, SDL_Color{255, 255, 255, 255});
+    if (!s) return;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
+        const auto alphaAt = [&](int x, int y) {
+            return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] >> 24);
+        };
+        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (alphaAt(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        if (x1 >= 0) {
+            const int penX = -std::min<int>(0, glyph.minX), baseline = _ascent + std::max(0, glyph.maxY - _ascent);
+            glyph.inkX = static_cast<int16_t>(x0 - penX);
+            glyph.inkY = static_cast<int16_t>(y0 - baseline);
+            glyph.inkWidth = static_cast<int16_t>(x1 - x0 + 1);
+            glyph.inkHeight = static_cast<int16_t>(y1 - y0 + 1);
+            glyph.ink.resize(static_cast<size_t>(glyph.inkWidth) * glyph.inkHeight);
+            for (int y = 0; y < glyph.inkHeight; ++y)
+                for (int x = 0; x < glyph.inkWidth; ++x)
+                    glyph.ink[static_cast<size_t>(y) * glyph.inkWidth + x] = alphaAt(x0 + x, y0 + y);
+        }
+        SDL_UnlockSurface(s);
+    } else {
+        Log::Warning("Fonts: a glyph came in an unexpected pixel format; it is left out");
+    }
+    SDL_FreeSurface(s);
+}
+
+// The text's surface as SDL2_ttf sizes it: as wide as every glyph's advance and ink, the font's height, grown
+// by how far a glyph rises above the ascent (the whole text moves down by that) or sinks below the descent.
+void FontGlyphs::ComposeLine(GlyphCoverage& out) {
+    int pen = 0, minX = 0, maxX = 0, maxY = 0, minY = 0;
+    for (auto& [cp, g] : _line) {
+        minX = std::min(minX, pen + g->minX);
+        maxX = std::max(maxX, pen + std::max<int>(g->maxX, g->advance));
+        maxY = std::max<int>(maxY, g->maxY);
+        minY = std::min<int>(minY, g->minY);
+        pen += g->advance;
+        if (!g->rendered) RenderGlyph(cp, *g);
+    }
+    const int shift = std::max(0, maxY - _ascent);
+    const int baseline = _ascent + shift;
+    out.width = maxX - minX;
+    out.height = std::max(_height + shift, baseline - minY);
+    out.alpha.assign(static_cast<size_t>(std::max(0, out.width)) * std::max(0, out.height), 0);
+    if (out.width <= 0 || out.height <= 0) return;
+    pen = 0;
+    for (const auto& [cp, g] : _line) {
+        const int left = pen - minX + g->inkX, top = baseline + g->inkY;
+        pen += g->advance;
+        for (int y = 0; y < g->inkHeight; ++y) {
+            const int ty = top + y;
+            if (ty < 0 || ty >= out.height) continue;
+            const uint8_t* src = g->ink.data() + static_cast<size_t>(y) * g->inkWidth;
+            uint8_t* dst = out.alpha.data() + static_cast<size_t>(ty) * out.width;
+            const int from = std::max(0, -left), to = std::min<int>(g->inkWidth, out.width - left);
+            for (int x = from; x < to; ++x) dst[left + x] |= src[x];  // overlapping letters OR, as SDL2_ttf does
+        }
+    }
+}
+
+bool FontGlyphs::Render(std::string_view text, GlyphCoverage& out) {
+    if (!Decode(text)) return false;
+    ComposeLine(out);
+    return true;
+}
+
+}  // namespace velto
