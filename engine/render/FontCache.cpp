@@ -62,6 +62,7 @@ void FontCache::CloseAll() {
         if (slot->font) TTF_CloseFont(slot->font);
     }
     _slots.clear();
+    _faceComposes.fill(-1);
     _reported.clear();
 }
 
@@ -103,8 +104,11 @@ FontGlyphs* FontCache::Glyphs(FontFace face, int size) {
     if (!slot.glyphsTried) {
         slot.glyphsTried = true;
         // SDL2_ttf's synthesized styles do not compose from single glyphs (the probe finds them differ).
-        if (slot.font && !slot.synthesized) {
-            auto glyphs = std::make_unique<FontGlyphs>(slot.font);
+        // SDL2_ttf places glyphs the same way at every size, so one size of each face is probed.
+        int8_t& composes = _faceComposes[static_cast<size_t>(face)];
+        if (slot.font && !slot.synthesized && composes != 0) {
+            auto glyphs = std::make_unique<FontGlyphs>(slot.font, composes < 0);
+            composes = glyphs->Usable() ? 1 : 0;
             if (glyphs->Usable()) slot.glyphs = std::move(glyphs);
         }
     }

@@ -2,6 +2,8 @@
 // Opens the interface fonts (DejaVu Sans in four faces) through SDL2_ttf, once per face and pixel size.
 // Works without a window: measuring text in tests and in headless layout needs no video device.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -79,6 +81,7 @@ private:
     bool _ttfReady = false;
     std::vector<std::string> _folders = DefaultFolders();
     std::vector<std::unique_ptr<Slot>> _slots;  // by face and size
+    std::array<int8_t, 4> _faceComposes{-1, -1, -1, -1};  // per face: -1 not probed yet, 0 no, 1 yes
     std::set<std::string> _reported;  // problems already logged
 };
 

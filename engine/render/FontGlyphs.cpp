@@ -56,13 +56,13 @@ bool FontGlyphs::Unshaped(uint32_t cp) {
     return false;
 }
 
-FontGlyphs::FontGlyphs(TTF_Font* font) : _font(font) {
+FontGlyphs::FontGlyphs(TTF_Font* font, bool probe) : _font(font) {
     if (!font) return;
     _ascent = TTF_FontAscent(font);
     _height = TTF_FontHeight(font);
     // Lines drawn across the whole text and outlines are not a sum of glyphs; leave those to SDL2_ttf.
     if ((TTF_GetFontStyle(font) & (TTF_STYLE_UNDERLINE | TTF_STYLE_STRIKETHROUGH)) || TTF_GetFontOutline(font) != 0) return;
-    _usable = Probe();
+    _usable = !probe || Probe();
     if (!_usable) Log::Info("Fonts: composed lines differ from SDL2_ttf's for " +
                             std::string(TTF_FontFaceFamilyName(font) ? TTF_FontFaceFamilyName(font) : "a font") +
                             "; every text is shaped");
@@ -138,31 +138,115 @@ std::optional<int> FontGlyphs::Width(std::string_view text) {
     return MeasureLine();
 }
 
+namespace {
+
+// Appends the UTF-8 form of a codepoint Unshaped() accepts (all below U+10000).
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Alpha of a blended surface's pixel; the caller has checked the format and locked it.
+uint8_t BlendedAlpha(const SDL_Surface* s, int x, int y) {
+    return static_cast<uint8_t>(
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] >> 24);
+}
+
+}  // namespace
+
+// The ink inside columns [left, right) of a surface, relative to a pen position and baseline; none when empty.
+void FontGlyphs::CutInk(const SDL_Surface* s, int left, int right, int penX, int baseline, Glyph& glyph) {
+    left = std::max(left, 0);
+    right = std::min(right, s->w);
+    int x0 = right, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = left; x < right; ++x)
+            if (BlendedAlpha(s, x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    glyph.inkWidth = glyph.inkHeight = 0;
+    glyph.ink.clear();
+    if (x1 < 0) return;
+    glyph.inkX = static_cast<int16_t>(x0 - penX);
+    glyph.inkY = static_cast<int16_t>(y0 - baseline);
+    glyph.inkWidth = static_cast<int16_t>(x1 - x0 + 1);
+    glyph.inkHeight = static_cast<int16_t>(y1 - y0 + 1);
+    glyph.ink.resize(static_cast<size_t>(glyph.inkWidth) * glyph.inkHeight);
+    for (int y = 0; y < glyph.inkHeight; ++y)
+        for (int x = 0; x < glyph.inkWidth; ++x)
+            glyph.ink[static_cast<size_t>(y) * glyph.inkWidth + x] = BlendedAlpha(s, x0 + x, y0 + y);
+}
+
+// SDL2_ttf shapes every text it renders, which costs more than the glyph itself: the letters a line meets for
+// the first time are rasterized together, spaced apart, and cut out of that one text.
+void FontGlyphs::RenderNewGlyphs() {
+    _fresh.clear();
+    for (const auto& [cp, g] : _line) {
+        if (g->rendered) continue;
+        g->rendered = true;  // also lists a letter repeated in the line once
+        _fresh.emplace_back(cp, g);
+    }
+    if (_fresh.empty() || (_fresh.size() > 1 && RenderTogether(_fresh))) return;
+    for (const auto& [cp, g] : _fresh) RenderAlone(cp, *g);
+}
+
+bool FontGlyphs::RenderTogether(const std::vector<std::pair<uint32_t, Glyph*>>& glyphs) {
+    const Glyph* space = Find(' ');
+    if (!space || space->advance <= 0) return false;
+    // Between one glyph's ink and the next this many pixels stay empty, and each glyph's cut reaches this far
+    // past its metrics, so no cut takes a neighbour's ink.
+    constexpr int kGap = 6, kReach = 2;
+    std::string text;
+    std::vector<int> pens;
+    int pen = 0, minX = 0, maxX = 0, maxY = 0, previousRight = 0;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+        const Glyph& g = *glyphs[k].second;
+        if (k > 0) {
+            const int needed = previousRight + kGap - (pen + g.minX);
+            const int spaces = std::max(1, (needed + space->advance - 1) / space->advance);
+            text.append(static_cast<size_t>(spaces), ' ');
+            maxX = std::max(maxX, pen + std::max<int>(space->maxX, space->advance * spaces));
+            pen += space->advance * spaces;
+        }
+        pens.push_back(pen);
+        AppendUtf8(text, glyphs[k].first);
+        minX = std::min(minX, pen + g.minX);
+        maxX = std::max(maxX, pen + std::max<int>(g.maxX, g.advance));
+        maxY = std::max<int>(maxY, g.maxY);
+        previousRight = pen + g.maxX;
+        pen += g.advance;
+    }
+    SDL_Surface* s = TTF_RenderUTF8_Blended(_font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return false;
+    // The text must lie where composing puts it; otherwise each glyph is rendered alone.
+    const bool placed = s->format->format == SDL_PIXELFORMAT_ARGB8888 && s->w == maxX - minX && SDL_LockSurface(s) == 0;
+    if (placed) {
+        const int baseline = _ascent + std::max(0, maxY - _ascent);
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+            Glyph& g = *glyphs[k].second;
+            const int penX = pens[k] - minX;
+            CutInk(s, penX + g.minX - kReach, penX + g.maxX + kReach, penX, baseline, g);
+        }
+        SDL_UnlockSurface(s);
+    }
+    SDL_FreeSurface(s);
+    return placed;
+}
+
 // A glyph alone, as SDL2_ttf renders a one-letter text: its pen sits at x = -min(0, minX), its baseline at the
 // ascent, lowered by as much as the glyph rises above it.
-void FontGlyphs::RenderGlyph(uint32_t cp, Glyph& glyph) {
+void FontGlyphs::RenderAlone(uint32_t cp, Glyph& glyph) {
     glyph.rendered = true;
     SDL_Surface* s = TTF_RenderGlyph32_Blended(_font, cp, SDL_Color{255, 255, 255, 255});
     if (!s) return;
     if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
-        const auto alphaAt = [&](int x, int y) {
-            return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] >> 24);
-        };
-        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x)
-                if (alphaAt(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        if (x1 >= 0) {
-            const int penX = -std::min<int>(0, glyph.minX), baseline = _ascent + std::max(0, glyph.maxY - _ascent);
-            glyph.inkX = static_cast<int16_t>(x0 - penX);
-            glyph.inkY = static_cast<int16_t>(y0 - baseline);
-            glyph.inkWidth = static_cast<int16_t>(x1 - x0 + 1);
-            glyph.inkHeight = static_cast<int16_t>(y1 - y0 + 1);
-            glyph.ink.resize(static_cast<size_t>(glyph.inkWidth) * glyph.inkHeight);
-            for (int y = 0; y < glyph.inkHeight; ++y)
-                for (int x = 0; x < glyph.inkWidth; ++x)
-                    glyph.ink[static_cast<size_t>(y) * glyph.inkWidth + x] = alphaAt(x0 + x, y0 + y);
-        }
+        CutInk(s, 0, s->w, -std::min<int>(0, glyph.minX), _ascent + std::max(0, glyph.maxY - _ascent), glyph);
         SDL_UnlockSurface(s);
     } else {
         Log::Warning("Fonts: a glyph came in an unexpected pixel format; it is left out");
@@ -180,8 +264,8 @@ void FontGlyphs::ComposeLine(GlyphCoverage& out) {
         maxY = std::max<int>(maxY, g->maxY);
         minY = std::min<int>(minY, g->minY);
         pen += g->advance;
-        if (!g->rendered) RenderGlyph(cp, *g);
     }
+    RenderNewGlyphs();
     const int shift = std::max(0, maxY - _ascent);
     const int baseline = _ascent + shift;
     out.width = maxX - minX;

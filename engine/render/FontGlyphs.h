@@ -2,9 +2,8 @@
 // The single glyphs of one opened font, each measured and rasterized by SDL2_ttf once, so a line of Latin, Greek
 // or Cyrillic text is measured and drawn without shaping it again. For such text SDL2_ttf sets the glyphs at
 // whole-pixel advances and ORs their coverage; lines composed here have the widths TTF_SizeUTF8 gives and the
-// pixels of TTF_RenderUTF8_Blended. A probe text checks that when the font is first asked, and anything the
-// shaper might change (marks, joining or right-to-left scripts, invisible characters, underlines) is
-// left to SDL2_ttf.
+// pixels of TTF_RenderUTF8_Blended. A probe text checks that on one size of each face, and anything the shaper
+// might change (marks, joining or right-to-left scripts, invisible characters, underlines) is left to SDL2_ttf.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +14,7 @@
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace velto {
 
@@ -26,7 +26,9 @@ struct GlyphCoverage {
 
 class FontGlyphs {
 public:
-    explicit FontGlyphs(TTF_Font* font);  // the font outlives this
+    // The font outlives this. With `probe`, a probe text is measured and drawn both ways first (about a
+    // millisecond: SDL2_ttf sets up its shaper for the font); without, the face is known to compose.
+    FontGlyphs(TTF_Font* font, bool probe);
     FontGlyphs(const FontGlyphs&) = delete;
     FontGlyphs& operator=(const FontGlyphs&) = delete;
 
@@ -57,7 +59,10 @@ private:
 
     Glyph* Find(uint32_t codepoint);
     bool Decode(std::string_view text);  // fills _line; false when a letter needs the shaper
-    void RenderGlyph(uint32_t codepoint, Glyph& glyph);
+    void RenderNewGlyphs();
+    bool RenderTogether(const std::vector<std::pair<uint32_t, Glyph*>>& glyphs);
+    void RenderAlone(uint32_t codepoint, Glyph& glyph);
+    static void CutInk(const SDL_Surface* surface, int left, int right, int penX, int baseline, Glyph& glyph);
     std::optional<int> MeasureLine() const;
     void ComposeLine(GlyphCoverage& out);
     bool Probe();
@@ -67,6 +72,7 @@ private:
     bool _usable = false;
     std::array<std::unique_ptr<Page>, kPages> _pages;
     std::vector<std::pair<uint32_t, Glyph*>> _line;  // the decoded text, kept between calls
+    std::vector<std::pair<uint32_t, Glyph*>> _fresh;  // glyphs of _line not rasterized yet
 };
 
 }  // namespace velto
