@@ -340,6 +340,36 @@ private:
     mutable std::deque<std::pair<int, std::vector<Piece>>> _tokens;  // by base size; a deque keeps them in place
 };
 
+namespace {
+
+// Whole pixels holding every run of a line, computed once: drawing asks for them in every frame.
+Rect TextLayoutLineBounds(const TextLayout& layout, size_t index) {
+    const TextLine& line = layout.Lines()[index];
+    float left = 0, right = 0, top = 0, bottom = 0;
+    for (size_t r = line.firstRun; r < line.firstRun + line.runCount; ++r) {
+        const TextRun& run = layout.Runs()[r];
+        const float runTop = run.baseline + run.ascent;
+        if (r == line.firstRun) {
+            left = run.x;
+            right = run.x + run.width;
+            top = runTop;
+            bottom = runTop - run.height;
+        }
+        left = std::min(left, run.x);
+        right = std::max(right, run.x + run.width);
+        top = std::max(top, runTop);
+        bottom = std::min(bottom, runTop - run.height);
+    }
+    // Whole pixels that hold every run's box: the bottom row (an underscore sits on the font's descent) is
+    // never cut off when the baseline falls between pixels.
+    left = std::floor(left);
+    top = std::ceil(top);
+    bottom = std::floor(bottom);
+    return Rect(left, bottom, std::ceil(right - left), top - bottom);
+}
+
+}  // namespace
+
 std::shared_ptr<const TextLayout> TextLayout::Build(const TextSettings& settings, FontCache& fonts) {
     // Values from layout files are checked once here, so placement below never meets NaN or a negative box.
     const auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
@@ -348,6 +378,8 @@ std::shared_ptr<const TextLayout> TextLayout::Build(const TextSettings& settings
     clean.lineSpacing = std::max(0.f, finite(settings.lineSpacing, 1));
     auto layout = TextLayoutBuilder(clean, fonts).Build();
     layout->_settings = settings;  // the caller's own settings, so caches compare them as given
+    layout->_lineBounds.reserve(layout->_lines.size());
+    for (size_t i = 0; i < layout->_lines.size(); ++i) layout->_lineBounds.push_back(TextLayoutLineBounds(*layout, i));
     return layout;
 }
 

@@ -27,30 +27,7 @@ void TextRunCache::Clear() {
     _sizeAfterSweep = 0;
 }
 
-Rect TextRunCache::LineBounds(const TextLayout& layout, size_t index) {
-    const TextLine& line = layout.Lines()[index];
-    float left = 0, right = 0, top = 0, bottom = 0;
-    for (size_t r = line.firstRun; r < line.firstRun + line.runCount; ++r) {
-        const TextRun& run = layout.Runs()[r];
-        const float runTop = run.baseline + run.ascent;
-        if (r == line.firstRun) {
-            left = run.x;
-            right = run.x + run.width;
-            top = runTop;
-            bottom = runTop - run.height;
-        }
-        left = std::min(left, run.x);
-        right = std::max(right, run.x + run.width);
-        top = std::max(top, runTop);
-        bottom = std::min(bottom, runTop - run.height);
-    }
-    // Whole pixels that hold every run's box: the bottom row (an underscore sits on the font's descent) is
-    // never cut off when the baseline falls between pixels.
-    left = std::floor(left);
-    top = std::ceil(top);
-    bottom = std::floor(bottom);
-    return Rect(left, bottom, std::ceil(right - left), top - bottom);
-}
+Rect TextRunCache::LineBounds(const TextLayout& layout, size_t index) { return layout.LineBounds(index); }
 
 const TextRunCache::LineTexture& TextRunCache::Line(const std::shared_ptr<const TextLayout>& layout, size_t line) {
     Entry& entry = _entries[layout->Id()];
