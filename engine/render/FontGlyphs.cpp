@@ -12,6 +12,9 @@
 namespace velto {
 namespace {
 
+// Pixels left empty between glyphs rasterized together.
+constexpr int kGlyphGap = 6;
+
 // Kerning pairs, ligature candidates, accents above the ascent, a descender at the start and letters of the
 // three scripts: where composed lines would first part from SDL2_ttf's shaped ones.
 constexpr std::string_view kGlyphProbe = "jAVA To Wa ffi fl Ǻ Ñj ÿ, «Ωж» €–…";
@@ -192,27 +195,39 @@ void FontGlyphs::RenderNewGlyphs() {
         g->rendered = true;  // also lists a letter repeated in the line once
         _fresh.emplace_back(cp, g);
     }
-    if (_fresh.empty() || (_fresh.size() > 1 && RenderTogether(_fresh))) return;
-    for (const auto& [cp, g] : _fresh) RenderAlone(cp, *g);
+    const Glyph* space = Find(' ');
+    const int spaceAdvance = space ? space->advance : 0;
+    // A few thousand pixels at most in one text, so a long line at a huge size never asks for a huge surface.
+    constexpr int kMaxTogether = 4096;
+    for (size_t begin = 0; begin < _fresh.size();) {
+        size_t end = begin;
+        for (int width = 0; end < _fresh.size(); ++end) {
+            const Glyph& g = *_fresh[end].second;
+            width += std::max<int>(g.advance, g.maxX) - std::min<int>(0, g.minX) + kGlyphGap + spaceAdvance;
+            if (end > begin && width > kMaxTogether) break;
+        }
+        const std::span<const std::pair<uint32_t, Glyph*>> part(_fresh.data() + begin, end - begin);
+        if (part.size() == 1 || spaceAdvance <= 0 || !RenderTogether(part, spaceAdvance))
+            for (const auto& [cp, g] : part) RenderAlone(cp, *g);
+        begin = end;
+    }
 }
 
-bool FontGlyphs::RenderTogether(const std::vector<std::pair<uint32_t, Glyph*>>& glyphs) {
-    const Glyph* space = Find(' ');
-    if (!space || space->advance <= 0) return false;
-    // Between one glyph's ink and the next this many pixels stay empty, and each glyph's cut reaches this far
-    // past its metrics, so no cut takes a neighbour's ink.
-    constexpr int kGap = 6, kReach = 2;
+bool FontGlyphs::RenderTogether(std::span<const std::pair<uint32_t, Glyph*>> glyphs, int spaceAdvance) {
+    // Each glyph's cut reaches this far past its metrics; the gap keeps it off a neighbour's ink.
+    constexpr int kReach = 2;
+    static_assert(kGlyphGap > 2 * kReach);
     std::string text;
     std::vector<int> pens;
     int pen = 0, minX = 0, maxX = 0, maxY = 0, previousRight = 0;
     for (size_t k = 0; k < glyphs.size(); ++k) {
         const Glyph& g = *glyphs[k].second;
         if (k > 0) {
-            const int needed = previousRight + kGap - (pen + g.minX);
-            const int spaces = std::max(1, (needed + space->advance - 1) / space->advance);
+            const int needed = previousRight + kGlyphGap - (pen + g.minX);
+            const int spaces = std::max(1, (needed + spaceAdvance - 1) / spaceAdvance);
             text.append(static_cast<size_t>(spaces), ' ');
-            maxX = std::max(maxX, pen + std::max<int>(space->maxX, space->advance * spaces));
-            pen += space->advance * spaces;
+            maxX = std::max(maxX, pen + spaceAdvance * spaces);
+            pen += spaceAdvance * spaces;
         }
         pens.push_back(pen);
         AppendUtf8(text, glyphs[k].first);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +61,7 @@ private:
     Glyph* Find(uint32_t codepoint);
     bool Decode(std::string_view text);  // fills _line; false when a letter needs the shaper
     void RenderNewGlyphs();
-    bool RenderTogether(const std::vector<std::pair<uint32_t, Glyph*>>& glyphs);
+    bool RenderTogether(std::span<const std::pair<uint32_t, Glyph*>> glyphs, int spaceAdvance);
     void RenderAlone(uint32_t codepoint, Glyph& glyph);
     static void CutInk(const SDL_Surface* surface, int left, int right, int penX, int baseline, Glyph& glyph);
     std::optional<int> MeasureLine() const;
