@@ -92,6 +92,28 @@ TEST_F(FontGlyphsTest, WidthsAndPixelsAreSdlTtfsOwnForEveryFaceAndSize) {
     EXPECT_GT(composed, texts.size() * 4 * 4 / 2) << "most texts should take the composed path";
 }
 
+TEST_F(FontGlyphsTest, ALineOfNewLettersAtAHugeSizeIsComposedInPartsWithSdlTtfsPixels) {
+    // Far more new letters than one text of rasterized glyphs holds at this size.
+    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    TTF_Font* font = fonts.Get(FontFace::Bold, 300);
+    FontGlyphs* glyphs = fonts.Glyphs(FontFace::Bold, 300);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(glyphs, nullptr);
+    GlyphCoverage mine;
+    ASSERT_TRUE(glyphs->Render(text, mine));
+    SDL_Surface* shaped = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    ASSERT_NE(shaped, nullptr);
+    ASSERT_EQ(mine.width, shaped->w);
+    ASSERT_EQ(mine.height, shaped->h);
+    size_t differing = 0;
+    for (int y = 0; y < shaped->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shaped->pixels) + y * shaped->pitch);
+        for (int x = 0; x < shaped->w; ++x) differing += (row[x] >> 24) != mine.alpha[static_cast<size_t>(y) * mine.width + x];
+    }
+    SDL_FreeSurface(shaped);
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(FontGlyphsTest, TextTheShaperMayChangeIsLeftToIt) {
     FontGlyphs* glyphs = fonts.Glyphs(FontFace::Regular, 16);
     ASSERT_NE(glyphs, nullptr);
