@@ -56,12 +56,30 @@ FontCache& FontCache::Default() {
 }
 
 void FontCache::CloseAll() {
-    for (auto& [key, font] : _fonts)
-        if (font) TTF_CloseFont(font);
-    _fonts.clear();
-    _metrics.clear();
-    _widths.clear();
+    for (auto& slot : _slots) {
+        if (!slot) continue;
+        slot->glyphs.reset();  // before the font it reads
+        if (slot->font) TTF_CloseFont(slot->font);
+    }
+    _slots.clear();
+    _faceComposes.fill(-1);
     _reported.clear();
+}
+
+FontCache::Slot& FontCache::SlotOf(FontFace face, int size) {
+    size = std::clamp(size, 1, MaxSize);
+    if (_slots.empty()) _slots.resize(4 * (MaxSize + 1));
+    auto& slot = _slots[static_cast<size_t>(face) * (MaxSize + 1) + static_cast<size_t>(size)];
+    if (!slot) slot = std::make_unique<Slot>();
+    if (!slot->tried) {
+        slot->tried = true;
+        slot->font = _ttfReady ? Open(face, size, slot->synthesized) : nullptr;
+    }
+    return *slot;
+}
+
+size_t FontCache::OpenCount() const {
+    return static_cast<size_t>(std::count_if(_slots.begin(), _slots.end(), [](const auto& s) { return s && s->tried; }));
 }
 
 std::vector<std::string> FontCache::DefaultFolders() {
@@ -79,16 +97,25 @@ void FontCache::SetFolders(std::vector<std::string> folders) {
     _folders = std::move(folders);
 }
 
-TTF_Font* FontCache::Get(FontFace face, int size) {
-    size = std::clamp(size, 1, MaxSize);
-    const auto key = std::make_pair(face, size);
-    if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
-    TTF_Font* font = _ttfReady ? Open(face, size) : nullptr;
-    _fonts.emplace(key, font);  // a failure is remembered too, so it is tried and logged once
-    return font;
+TTF_Font* FontCache::Get(FontFace face, int size) { return SlotOf(face, size).font; }
+
+FontGlyphs* FontCache::Glyphs(FontFace face, int size) {
+    Slot& slot = SlotOf(face, size);
+    if (!slot.glyphsTried) {
+        slot.glyphsTried = true;
+        // SDL2_ttf's synthesized styles do not compose from single glyphs (the probe finds them differ).
+        // SDL2_ttf places glyphs the same way at every size, so one size of each face is probed.
+        int8_t& composes = _faceComposes[static_cast<size_t>(face)];
+        if (slot.font && !slot.synthesized && composes != 0) {
+            auto glyphs = std::make_unique<FontGlyphs>(slot.font, composes < 0);
+            composes = glyphs->Usable() ? 1 : 0;
+            if (glyphs->Usable()) slot.glyphs = std::move(glyphs);
+        }
+    }
+    return slot.glyphs.get();
 }
 
-TTF_Font* FontCache::Open(FontFace face, int size) {
+TTF_Font* FontCache::Open(FontFace face, int size, bool& synthesized) {
     auto tryOpen = [&](const char* file) -> TTF_Font* {
         for (const auto& folder : _folders) {
             const std::string path = (std::filesystem::path(folder) / file).string();
@@ -105,6 +132,7 @@ TTF_Font* FontCache::Open(FontFace face, int size) {
             Log::Warning(std::string("Fonts: ") + FileOf(face) + " not found; using the regular face with a synthesized style");
         if (TTF_Font* font = tryOpen(FileOf(FontFace::Regular))) {
             TTF_SetFontStyle(font, StyleOf(face));
+            synthesized = true;
             return font;
         }
     }
@@ -114,10 +142,10 @@ TTF_Font* FontCache::Open(FontFace face, int size) {
 
 FontMetrics FontCache::Metrics(FontFace face, int size) {
     size = std::clamp(size, 1, MaxSize);
-    const auto key = std::make_pair(face, size);
-    if (auto it = _metrics.find(key); it != _metrics.end()) return it->second;
+    Slot& slot = SlotOf(face, size);
+    if (slot.hasMetrics) return slot.metrics;
     FontMetrics m;
-    if (TTF_Font* font = Get(face, size)) {
+    if (TTF_Font* font = slot.font) {
         m.ascent = TTF_FontAscent(font);
         m.height = TTF_FontHeight(font);
         m.lineSkip = TTF_FontLineSkip(font);
@@ -125,24 +153,26 @@ FontMetrics FontCache::Metrics(FontFace face, int size) {
         // Without a font, lines still take room so layouts keep their shape.
         m = {size, size, size};
     }
-    _metrics.emplace(key, m);
+    slot.metrics = m;
+    slot.hasMetrics = true;
     return m;
 }
 
-int FontCache::Width(FontFace face, int size, const std::string& text) {
+int FontCache::Width(FontFace face, int size, std::string_view text) {
     if (text.empty()) return 0;
-    size = std::clamp(size, 1, MaxSize);
-    TTF_Font* font = Get(face, size);
-    if (!font) return 0;
+    if (FontGlyphs* glyphs = Glyphs(face, size))
+        if (const std::optional<int> width = glyphs->Width(text)) return *width;
+    Slot& slot = SlotOf(face, size);
+    if (!slot.font) return 0;
     // Pages repeat the same words in every row; shaping each once saves most of a layout's time.
     constexpr size_t kMaxRemembered = 4096, kMaxWordLength = 64;
-    auto& widths = _widths[{face, size}];
-    if (auto it = widths.find(text); it != widths.end()) return it->second;
+    std::string key(text);
+    if (auto it = slot.widths.find(key); it != slot.widths.end()) return it->second;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
-    if (text.size() <= kMaxWordLength) {
-        if (widths.size() >= kMaxRemembered) widths.clear();
-        widths.emplace(text, w);
+    if (TTF_SizeUTF8(slot.font, key.c_str(), &w, &h) != 0) w = 0;
+    if (key.size() <= kMaxWordLength) {
+        if (slot.widths.size() >= kMaxRemembered) slot.widths.clear();
+        slot.widths.emplace(std::move(key), w);
     }
     return w;
 }

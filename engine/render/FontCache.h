@@ -2,13 +2,16 @@
 // Opens the interface fonts (DejaVu Sans in four faces) through SDL2_ttf, once per face and pixel size.
 // Works without a window: measuring text in tests and in headless layout needs no video device.
 
-#include <map>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
+
+#include "engine/render/FontGlyphs.h"
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
@@ -52,20 +55,33 @@ public:
     TTF_Font* Get(FontFace face, int size);
 
     FontMetrics Metrics(FontFace face, int size);
-    // Width in pixels of a single line of UTF-8 text; 0 without a font. Remembers recent words.
-    int Width(FontFace face, int size, const std::string& text);
+    // Width in pixels of a single line of UTF-8 text, as SDL2_ttf measures it; 0 without a font.
+    int Width(FontFace face, int size, std::string_view text);
+    // The font's single glyphs, or null when it has none that give SDL2_ttf's results (or no font opened).
+    FontGlyphs* Glyphs(FontFace face, int size);
 
-    size_t OpenCount() const { return _fonts.size(); }
+    size_t OpenCount() const;
 
 private:
-    TTF_Font* Open(FontFace face, int size);
+    // One face at one size: looked up by index, since layouts ask for widths word by word.
+    struct Slot {
+        bool tried = false;  // opening was tried (a failure is remembered, so it is logged once)
+        TTF_Font* font = nullptr;
+        bool synthesized = false;  // a styled face drawn from the regular file
+        bool hasMetrics = false;
+        FontMetrics metrics;
+        bool glyphsTried = false;
+        std::unique_ptr<FontGlyphs> glyphs;
+        std::unordered_map<std::string, int> widths;  // shaped widths of recent words, for text glyphs cannot do
+    };
+    Slot& SlotOf(FontFace face, int size);
+    TTF_Font* Open(FontFace face, int size, bool& synthesized);
     void CloseAll();
 
     bool _ttfReady = false;
     std::vector<std::string> _folders = DefaultFolders();
-    std::map<std::pair<FontFace, int>, TTF_Font*> _fonts;
-    std::map<std::pair<FontFace, int>, std::unordered_map<std::string, int>> _widths;
-    std::map<std::pair<FontFace, int>, FontMetrics> _metrics;
+    std::vector<std::unique_ptr<Slot>> _slots;  // by face and size
+    std::array<int8_t, 4> _faceComposes{-1, -1, -1, -1};  // per face: -1 not probed yet, 0 no, 1 yes
     std::set<std::string> _reported;  // problems already logged
 };
 

@@ -584,6 +584,8 @@ void Renderer::DrawText(const DrawTextCommand& cmd) {
     if (alpha <= 0) return;
     if (!Usable(cmd.origin) || !Usable(cmd.axisX) || !Usable(cmd.axisY)) return;
     const bool plain = !cmd.foreshortened && cmd.axisX == Vector2(1, 0) && cmd.axisY == Vector2(0, 1);
+    // Scaled along the screen's axes, neither turned nor mirrored.
+    const bool scaledOnly = !cmd.foreshortened && cmd.axisX.y == 0 && cmd.axisY.x == 0 && cmd.axisX.x > 0 && cmd.axisY.y > 0;
     const TextLayout& layout = *cmd.layout;
     const Vector2 box = layout.Settings().boxSize;
     const auto toLayout = [&](float x, float y) {
@@ -613,6 +615,15 @@ void Renderer::DrawText(const DrawTextCommand& cmd) {
         if (plain) {
             SDL_SetTextureAlphaMod(line.texture, Byte(alpha));
             const SDL_Rect dst{Px(cmd.origin.x + line.left), Px(_height - (cmd.origin.y + line.top)), line.width, line.height};
+            SDL_RenderCopy(_renderer, line.texture, nullptr, &dst);
+            continue;
+        }
+        if (scaledOnly) {
+            // A parent's scale (the menu's tween): a scaled copy costs a fraction of two textured triangles.
+            const int left = Px(minX), right = Px(maxX), top = Px(_height - maxY), bottom = Px(_height - minY);
+            if (right <= left || bottom <= top) continue;
+            SDL_SetTextureAlphaMod(line.texture, Byte(alpha));
+            const SDL_Rect dst{left, top, right - left, bottom - top};
             SDL_RenderCopy(_renderer, line.texture, nullptr, &dst);
             continue;
         }

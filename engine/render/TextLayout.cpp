@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cmath>
 #include <limits>
 
@@ -11,26 +12,6 @@
 
 namespace velto {
 namespace {
-
-struct SpanStyle {
-    FontFace face;
-    int size;
-    Color color;
-    int link;
-};
-
-// A word, a run of spaces or a line break, inside one span.
-struct Piece {
-    enum Kind { Word, Space, Break } kind;
-    size_t span;
-    std::string text;
-    int width = 0;
-};
-
-struct LinePieces {
-    std::vector<Piece> pieces;
-    float width = 0;
-};
 
 // Length of the UTF-8 sequence starting at s[i]; malformed bytes count as one so breaking never splits a letter.
 size_t CodepointLength(const std::string& s, size_t i) {
@@ -53,6 +34,28 @@ uint32_t DecodeCodepoint(const std::string& s, size_t i, size_t n) {
 }  // namespace
 
 class TextLayoutBuilder {
+    // Types of one build, kept inside the builder (it is named outside this file, as the layout's friend).
+    struct SpanStyle {
+        FontFace face;
+        int size;
+        Color color;
+        int link;
+    };
+
+    // A word, a run of spaces or a line break, inside one span.
+    struct Piece {
+        enum Kind { Word, Space, Break } kind;
+        size_t span;
+        std::string text;
+        int width = 0;
+    };
+
+    struct LinePieces {
+        std::vector<Piece> pieces;
+        float width = 0;
+        bool hasWord = false;
+    };
+
 public:
     TextLayoutBuilder(const TextSettings& settings, FontCache& fonts)
         : _settings(settings), _fonts(fonts),
@@ -117,8 +120,12 @@ private:
         return _fonts.Width(st.face, st.size, text);
     }
 
-    std::vector<Piece> Tokenize(int baseSize) const {
-        std::vector<Piece> pieces;
+    // The text's pieces measured at one size; best fit and the preferred sizes ask for the same sizes again.
+    const std::vector<Piece>& Tokenize(int baseSize) const {
+        for (const auto& [size, pieces] : _tokens)
+            if (size == baseSize) return pieces;
+        _tokens.emplace_back(baseSize, std::vector<Piece>());
+        std::vector<Piece>& pieces = _tokens.back().second;
         auto add = [&](Piece::Kind kind, size_t span, char c) {
             if (kind != Piece::Break && !pieces.empty() && pieces.back().kind == kind && pieces.back().span == span) {
                 pieces.back().text += c;
@@ -143,7 +150,7 @@ private:
     }
 
     std::vector<LinePieces> BreakLines(int baseSize, float maxWidth) const {
-        const std::vector<Piece> pieces = Tokenize(baseSize);
+        const std::vector<Piece>& pieces = Tokenize(baseSize);
         std::vector<LinePieces> lines;
         if (pieces.empty()) return lines;
         lines.emplace_back();
@@ -159,10 +166,6 @@ private:
             }
             lines.emplace_back();
             wrappedStart = wrapped;
-        };
-        auto hasWord = [&] {
-            const auto& cur = lines.back().pieces;
-            return std::any_of(cur.begin(), cur.end(), [](const Piece& p) { return p.kind == Piece::Word; });
         };
 
         for (size_t i = 0; i < pieces.size();) {
@@ -184,12 +187,13 @@ private:
             size_t end = i;
             float wordWidth = 0;
             while (end < pieces.size() && pieces[end].kind == Piece::Word) wordWidth += static_cast<float>(pieces[end++].width);
-            if (lines.back().width + wordWidth > maxWidth && hasWord()) newLine(true);
+            if (lines.back().width + wordWidth > maxWidth && lines.back().hasWord) newLine(true);
             if (lines.back().width + wordWidth > maxWidth) {
                 for (size_t k = i; k < end; ++k) BreakWord(pieces[k], baseSize, maxWidth, lines, newLine);
             } else {
                 for (size_t k = i; k < end; ++k) lines.back().pieces.push_back(pieces[k]);
                 lines.back().width += wordWidth;
+                lines.back().hasWord = true;
             }
             i = end;
         }
@@ -232,6 +236,7 @@ private:
             }
             lines.back().pieces.push_back({Piece::Word, piece.span, part, width});
             lines.back().width += static_cast<float>(width);
+            lines.back().hasWord = true;
             pos = end;
             if (pos < piece.text.size()) newLine(true);
         }
@@ -332,7 +337,38 @@ private:
     FontCache& _fonts;
     std::vector<RichTextSpan> _spans;
     std::vector<std::string> _linkIds;
+    mutable std::deque<std::pair<int, std::vector<Piece>>> _tokens;  // by base size; a deque keeps them in place
 };
+
+namespace {
+
+// Whole pixels holding every run of a line, computed once: drawing asks for them in every frame.
+Rect TextLayoutLineBounds(const TextLayout& layout, size_t index) {
+    const TextLine& line = layout.Lines()[index];
+    float left = 0, right = 0, top = 0, bottom = 0;
+    for (size_t r = line.firstRun; r < line.firstRun + line.runCount; ++r) {
+        const TextRun& run = layout.Runs()[r];
+        const float runTop = run.baseline + run.ascent;
+        if (r == line.firstRun) {
+            left = run.x;
+            right = run.x + run.width;
+            top = runTop;
+            bottom = runTop - run.height;
+        }
+        left = std::min(left, run.x);
+        right = std::max(right, run.x + run.width);
+        top = std::max(top, runTop);
+        bottom = std::min(bottom, runTop - run.height);
+    }
+    // Whole pixels that hold every run's box: the bottom row (an underscore sits on the font's descent) is
+    // never cut off when the baseline falls between pixels.
+    left = std::floor(left);
+    top = std::ceil(top);
+    bottom = std::floor(bottom);
+    return Rect(left, bottom, std::ceil(right - left), top - bottom);
+}
+
+}  // namespace
 
 std::shared_ptr<const TextLayout> TextLayout::Build(const TextSettings& settings, FontCache& fonts) {
     // Values from layout files are checked once here, so placement below never meets NaN or a negative box.
@@ -342,6 +378,8 @@ std::shared_ptr<const TextLayout> TextLayout::Build(const TextSettings& settings
     clean.lineSpacing = std::max(0.f, finite(settings.lineSpacing, 1));
     auto layout = TextLayoutBuilder(clean, fonts).Build();
     layout->_settings = settings;  // the caller's own settings, so caches compare them as given
+    layout->_lineBounds.reserve(layout->_lines.size());
+    for (size_t i = 0; i < layout->_lines.size(); ++i) layout->_lineBounds.push_back(TextLayoutLineBounds(*layout, i));
     return layout;
 }
 

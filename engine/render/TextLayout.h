@@ -83,6 +83,9 @@ public:
     float PreferredWidth() const { return _preferredWidth; }
     float PreferredHeight() const { return _preferredHeight; }
 
+    // Where a line's rasterized picture lies: whole pixels holding every run's box (culling and drawing).
+    const Rect& LineBounds(size_t line) const { return _lineBounds[line]; }
+
     // The link whose run contains the box-local point, or null.
     const TextLink* LinkAt(Vector2 point) const;
 
@@ -97,6 +100,7 @@ private:
     std::vector<TextRun> _runs;
     std::vector<TextLine> _lines;
     std::vector<TextLink> _links;
+    std::vector<Rect> _lineBounds;
     int _fontSize = 0;
     Vector2 _size;
     bool _fits = true;

@@ -27,30 +27,7 @@ void TextRunCache::Clear() {
     _sizeAfterSweep = 0;
 }
 
-Rect TextRunCache::LineBounds(const TextLayout& layout, size_t index) {
-    const TextLine& line = layout.Lines()[index];
-    float left = 0, right = 0, top = 0, bottom = 0;
-    for (size_t r = line.firstRun; r < line.firstRun + line.runCount; ++r) {
-        const TextRun& run = layout.Runs()[r];
-        const float runTop = run.baseline + run.ascent;
-        if (r == line.firstRun) {
-            left = run.x;
-            right = run.x + run.width;
-            top = runTop;
-            bottom = runTop - run.height;
-        }
-        left = std::min(left, run.x);
-        right = std::max(right, run.x + run.width);
-        top = std::max(top, runTop);
-        bottom = std::min(bottom, runTop - run.height);
-    }
-    // Whole pixels that hold every run's box: the bottom row (an underscore sits on the font's descent) is
-    // never cut off when the baseline falls between pixels.
-    left = std::floor(left);
-    top = std::ceil(top);
-    bottom = std::floor(bottom);
-    return Rect(left, bottom, std::ceil(right - left), top - bottom);
-}
+Rect TextRunCache::LineBounds(const TextLayout& layout, size_t index) { return layout.LineBounds(index); }
 
 const TextRunCache::LineTexture& TextRunCache::Line(const std::shared_ptr<const TextLayout>& layout, size_t line) {
     Entry& entry = _entries[layout->Id()];
@@ -85,38 +62,24 @@ void TextRunCache::Rasterize(const TextLayout& layout, size_t index, LineTexture
     const TextLine& info = layout.Lines()[index];
     for (size_t r = info.firstRun; r < info.firstRun + info.runCount; ++r) {
         const TextRun& run = layout.Runs()[r];
-        TTF_Font* font = _fonts.Get(run.face, run.size);
-        if (!font || run.text.find_first_not_of(' ') == std::string::npos) continue;
+        if (run.text.find_first_not_of(' ') == std::string::npos || !RunCoverage(run, _coverage)) continue;
         // Rendered in white, then coloured here: one path for every colour and alpha.
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!glyphs) continue;
-        SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
-                                ? glyphs
-                                : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (argb) {
-            const int dx = static_cast<int>(std::lround(run.x - bounds.x));
-            const int dy = static_cast<int>(std::lround(out.top - (run.baseline + run.ascent)));
-            const uint32_t cr = Color::ToByte(run.color.r), cg = Color::ToByte(run.color.g),
-                           cb = Color::ToByte(run.color.b), ca = Color::ToByte(run.color.a);
-            SDL_LockSurface(argb);
-            for (int y = 0; y < argb->h; ++y) {
-                const int ty = y + dy;
-                if (ty < 0 || ty >= height) continue;
-                const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-                auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(line->pixels) + ty * line->pitch);
-                for (int x = 0; x < argb->w; ++x) {
-                    const int tx = x + dx;
-                    if (tx < 0 || tx >= width) continue;
-                    const uint32_t a = ((src[x] >> 24) * ca + 127) / 255;
-                    // Neighbouring runs may overlap by a pixel (slanted letters); the stronger coverage wins.
-                    if (a == 0 || a <= (dst[tx] >> 24)) continue;
-                    dst[tx] = (a << 24) | (cr << 16) | (cg << 8) | cb;
-                }
+        const int dx = static_cast<int>(std::lround(run.x - bounds.x));
+        const int dy = static_cast<int>(std::lround(out.top - (run.baseline + run.ascent)));
+        const uint32_t cr = Color::ToByte(run.color.r), cg = Color::ToByte(run.color.g), cb = Color::ToByte(run.color.b),
+                       ca = Color::ToByte(run.color.a);
+        const uint32_t rgb = (cr << 16) | (cg << 8) | cb;
+        const int x0 = std::max(0, -dx), x1 = std::min(_coverage.width, width - dx);
+        for (int y = std::max(0, -dy); y < std::min(_coverage.height, height - dy); ++y) {
+            const uint8_t* src = _coverage.alpha.data() + static_cast<size_t>(y) * _coverage.width;
+            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(line->pixels) + (y + dy) * line->pitch);
+            // Written without branches so the compiler can do many pixels at a time.
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t a = (src[x] * ca + 127) / 255, under = dst[x + dx];
+                // Neighbouring runs may overlap by a pixel (slanted letters); the stronger coverage wins.
+                dst[x + dx] = a > (under >> 24) ? (a << 24) | rgb : under;
             }
-            SDL_UnlockSurface(argb);
-            if (argb != glyphs) SDL_FreeSurface(argb);
         }
-        SDL_FreeSurface(glyphs);
     }
     out.texture = SDL_CreateTextureFromSurface(_renderer, line);
     SDL_FreeSurface(line);
@@ -127,6 +90,34 @@ void TextRunCache::Rasterize(const TextLayout& layout, size_t index, LineTexture
     SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
     ++_rasterized;
+}
+
+// A run's white coverage: composed from cached glyphs where they give SDL2_ttf's pixels, else shaped by it.
+bool TextRunCache::RunCoverage(const TextRun& run, GlyphCoverage& out) {
+    if (FontGlyphs* glyphs = _fonts.Glyphs(run.face, run.size))
+        if (glyphs->Render(run.text, out)) return true;
+    TTF_Font* font = _fonts.Get(run.face, run.size);
+    if (!font) return false;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!glyphs) return false;
+    SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? glyphs
+                            : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    const bool ok = argb != nullptr;
+    if (argb) {
+        out.width = argb->w;
+        out.height = argb->h;
+        out.alpha.resize(static_cast<size_t>(argb->w) * argb->h);
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x) out.alpha[static_cast<size_t>(y) * argb->w + x] = static_cast<uint8_t>(src[x] >> 24);
+        }
+        SDL_UnlockSurface(argb);
+        if (argb != glyphs) SDL_FreeSurface(argb);
+    }
+    SDL_FreeSurface(glyphs);
+    return ok;
 }
 
 void TextRunCache::Collect() {

@@ -48,6 +48,7 @@ private:
         bool used = false;
     };
     void Rasterize(const TextLayout& layout, size_t line, LineTexture& out);
+    bool RunCoverage(const TextRun& run, GlyphCoverage& out);
     static void Release(Entry& entry);
 
     SDL_Renderer* _renderer;
@@ -55,6 +56,7 @@ private:
     std::unordered_map<uint64_t, Entry> _entries;
     size_t _sizeAfterSweep = 0;
     uint64_t _rasterized = 0;
+    GlyphCoverage _coverage;  // one run's, kept between lines
 };
 
 }  // namespace velto

@@ -45,6 +45,12 @@ TEST_F(FontCacheFallback, AMissingStyledFaceUsesTheRegularFileWithTheStyleAndLog
     TTF_Font* bold = fonts.Get(FontFace::Bold, 20);
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(TTF_GetFontStyle(bold), TTF_STYLE_BOLD);
+    // A synthesized style is measured as SDL2_ttf draws it, whichever path measures it.
+    for (const char* text : {"Wally Ñúñez", "AVA fi"}) {
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(bold, text, &w, &h), 0);
+        EXPECT_EQ(fonts.Width(FontFace::Bold, 20, text), w) << text;
+    }
     EXPECT_NE(fonts.Get(FontFace::Bold, 30), nullptr);
     EXPECT_NE(fonts.Get(FontFace::Regular, 20), nullptr);
     EXPECT_EQ(lines.size(), 1u);
