@@ -26,7 +26,7 @@ class GalleryVideos final : public Component, public PageBackHooks {
 public:
     static constexpr const char* FAILURE_TEXT = "Couldn't load the videos. Tap to try again.";
     static constexpr float BUILD_SETTLE_SECONDS = 0.1f;
-    static constexpr int ITEMS_PER_FRAME = 20;  // items placed a frame (at least a page)
+    static constexpr int ITEMS_PER_FRAME = 5;  // a page of items placed a frame (each costs a fifth of a millisecond)
 
     void GetVideos();
     Routine _GetVideos(std::string url);

@@ -79,7 +79,7 @@ TEST_F(GalleryVideosTest, ALongListIsPlacedABatchAFrameWithTheFirstPageAtOnce) {
     const Node* container = _videos->Pages().PageAt(0)->Parent();
     EXPECT_LE(container->ChildCount(), static_cast<size_t>(GalleryVideos::ITEMS_PER_FRAME / GalleryPages::PAGE_SIZE) + 1);
     EXPECT_FALSE(_videos->IsVideosLoaded());
-    Run(0.4);
+    Run(1.0);
     EXPECT_TRUE(_videos->IsVideosLoaded());
     EXPECT_EQ(_videos->Pages().Count(), 40);
     EXPECT_EQ(_videos->GetNode()->GetComponentsInChildren<VideoItem>(true).size(), 200u);
