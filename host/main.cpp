@@ -1,5 +1,7 @@
 // velto: the app in a phone-sized window, or headless playing a flow.
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,16 @@ namespace {
 // Taken before main() runs: the start-up figures count from here.
 const auto g_processStart = std::chrono::steady_clock::now();
 
+// Pictures are decoded on the network thread and the demo backend draws its own on worker threads: with
+// glibc's defaults every thread grows an arena of its own, and the mmap threshold, raised by each large
+// free, keeps megabyte buffers inside them long after they are freed. A fixed threshold hands large
+// buffers (decoded pictures, scaled copies) back to the system when they go, and two arenas are enough
+// for a main thread and a few helpers.
+void TuneMalloc() {
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+    mallopt(M_ARENA_MAX, 2);
+}
+
 const char* Prefix(velto::LogLevel level) {
     return level == velto::LogLevel::Error ? "E " : level == velto::LogLevel::Warning ? "W " : "I ";
 }
@@ -23,6 +35,7 @@ const char* Prefix(velto::LogLevel level) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TuneMalloc();
     const velto::CommandLineResult parsed = velto::CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "velto: %s\n%s", parsed.error.c_str(), velto::CommandLine::Usage());
