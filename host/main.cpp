@@ -18,15 +18,11 @@ namespace {
 // Taken before main() runs: the start-up figures count from here.
 const auto g_processStart = std::chrono::steady_clock::now();
 
-// Pictures are decoded on the network thread and the demo backend draws its own on worker threads: with
-// glibc's defaults every thread grows an arena of its own, and the mmap threshold, raised by each large
-// free, keeps megabyte buffers inside them long after they are freed. A fixed threshold hands large
-// buffers (decoded pictures, scaled copies) back to the system when they go, and two arenas are enough
-// for a main thread and a few helpers.
-void TuneMalloc() {
-    mallopt(M_MMAP_THRESHOLD, 256 << 10);
-    mallopt(M_ARENA_MAX, 2);
-}
+// The embedded demo backend answers on a pool of worker threads and pictures are decoded on the network
+// thread: with glibc's default every one of them grows an arena of its own that keeps what it once held
+// (about 25 MB over the tour). Two arenas serve a main thread and a few helpers; pictures' own pixels are
+// mapped apart (PixelMemory).
+void TuneMalloc() { mallopt(M_ARENA_MAX, 2); }
 
 const char* Prefix(velto::LogLevel level) {
     return level == velto::LogLevel::Error ? "E " : level == velto::LogLevel::Warning ? "W " : "I ";
