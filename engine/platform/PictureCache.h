@@ -22,7 +22,7 @@ namespace velto {
 
 class PictureCache {
 public:
-    static constexpr size_t DEFAULT_BUDGET_BYTES = 8u << 20;
+    static constexpr size_t DEFAULT_BUDGET_BYTES = 32u << 20;
 
     explicit PictureCache(size_t budgetBytes = DEFAULT_BUDGET_BYTES) : _budget(budgetBytes) {}
     PictureCache(const PictureCache&) = delete;

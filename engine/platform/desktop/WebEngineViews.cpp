@@ -33,7 +33,7 @@ bool WebEngineViews::Load() {
     // The module stays loaded for the rest of the process: GTK starts once per process and cannot be unloaded.
     void* module = nullptr;
     if (!folder.empty()) module = ::dlopen((folder + "/" + MODULE_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) module = ::dlopen(MODULE_NAME, RTLD_NOW | RTLD_LOCAL);
+    if (!module && _moduleFolder.empty()) module = ::dlopen(MODULE_NAME, RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* error = ::dlerror();
         Log::Warning(std::string("WebView: the desktop's web engine is not available (") + (error ? error : "no module") +

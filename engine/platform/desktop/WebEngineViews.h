@@ -22,8 +22,8 @@ public:
     static constexpr const char* FACTORY_NAME = "velto_MakeGtkWebViews";
     using Factory = WebViews* (*)(const GtkWebViewsOptions* options);
 
-    // `moduleFolder`: where the module is looked for first (empty: the running program's folder); then the
-    // loader's own search path.
+    // `moduleFolder`: the only folder the module is looked for in; empty: the running program's folder, then
+    // the loader's own search path.
     explicit WebEngineViews(GtkWebViewsOptions options, std::string moduleFolder = {});
     ~WebEngineViews() override;
 
