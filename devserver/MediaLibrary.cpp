@@ -74,23 +74,15 @@ std::string HtmlPage(const std::string& title, const std::string& body) {
 MediaLibrary::MediaLibrary(const SampleLeague& league, std::string cacheDir)
     : _league(league), _cacheDir(std::move(cacheDir)) {}
 
-std::optional<MediaFile> MediaLibrary::Kept(const std::string& path) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto found = _cache.find(path);
-    if (found != _cache.end()) return found->second;
-    return std::nullopt;
-}
-
 std::optional<MediaFile> MediaLibrary::Get(const std::string& path) {
-    if (auto kept = Kept(path)) return kept;
-    const bool picture = StartsWith(path, "images/");
-    std::unique_lock<std::mutex> drawing(_drawing, std::defer_lock);
-    if (picture) {
-        drawing.lock();
-        if (auto kept = Kept(path)) return kept;  // drawn while this request waited
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto found = _cache.find(path);
+        if (found != _cache.end()) return found->second;
     }
     std::optional<MediaFile> file;
     const std::filesystem::path onDisk = _cacheDir.empty() ? std::filesystem::path() : std::filesystem::path(_cacheDir) / path;
+    const bool picture = StartsWith(path, "images/");
     if (picture && !onDisk.empty()) {
         std::ifstream in(onDisk, std::ios::binary);
         if (in) {

@@ -24,7 +24,6 @@ public:
     std::optional<MediaFile> Get(const std::string& path);
 
 private:
-    std::optional<MediaFile> Kept(const std::string& path);
     std::optional<MediaFile> Make(const std::string& path) const;
     std::optional<std::string> Picture(const std::string& path) const;
     std::optional<std::string> Page(const std::string& path) const;
@@ -35,10 +34,6 @@ private:
     const SampleLeague& _league;
     std::string _cacheDir;  // empty: memory only
     std::mutex _mutex;
-    // Pictures are drawn one at a time: each holds a full-size canvas and its encoder's buffers while it is
-    // drawn, and a page asking for a dozen at once (in the app's process, with the embedded backend) would
-    // hold them all together.
-    std::mutex _drawing;
     std::map<std::string, MediaFile> _cache;
 };
 
