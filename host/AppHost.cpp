@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,13 +278,8 @@ bool AppHost::BuildApp() {
         Platform::Provide<WebViews>(std::make_unique<PanelWebViews>(_options.realtime ? 0 : NETWORK_WAIT_SECONDS));
     }
     Renderer* renderer = _renderer.get();
-    // The app's "full collection" on page switches frees the GPU copies of pictures no longer drawn, and
-    // hands the heap's free pages back to the system: the page left behind freed its pictures in the middle
-    // of the heap, where malloc would keep them resident.
-    Platform::Provide<Memory>(std::make_unique<CallbackMemory>([renderer] {
-        renderer->Collect();
-        malloc_trim(0);
-    }));
+    // The app's "full collection" on page switches frees the GPU copies of pictures no longer drawn.
+    Platform::Provide<Memory>(std::make_unique<CallbackMemory>([renderer] { renderer->Collect(); }));
     Platform::Provide<Screenshots>(std::make_unique<DesktopScreenshots>(
         [renderer] { return renderer->Screenshot(); }, _dataFolder + "/gallery"));
     // The window plays on the machine's sound card (silent, with a line, when none opens); headless runs play
