@@ -34,7 +34,7 @@
 #include "engine/platform/desktop/DesktopAppleSignIn.h"
 #include "engine/platform/desktop/DesktopFacebook.h"
 #include "engine/platform/desktop/PushBanner.h"
-#include "engine/platform/desktop/GtkWebViews.h"
+#include "engine/platform/desktop/WebEngineViews.h"
 #include "engine/platform/desktop/PanelWebViews.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
@@ -262,8 +262,9 @@ bool AppHost::BuildApp() {
     // Headless runs never start programs on the machine; they record what the app would open.
     if (_window) Platform::Provide<Browser>(std::make_unique<DesktopBrowser>());
     else Platform::Provide<Browser>(std::make_unique<TestBrowser>());
-    // The window shows web pages in WebKit windows kept over the app; headless runs draw them in the app, and
-    // a flow's frame waits for a page being read as it waits for answers on the network.
+    // The window shows web pages in WebKit windows kept over the app (the web engine is loaded with the first
+    // page); headless runs draw them in the app, and a flow's frame waits for a page being read as it waits
+    // for answers on the network.
     if (_window) {
         GtkWebViewsOptions web;
         web.window = _window;
@@ -273,7 +274,7 @@ bool AppHost::BuildApp() {
             _input->KeyDown(key);
             _input->KeyUp(key);
         };
-        Platform::Provide<WebViews>(std::make_unique<GtkWebViews>(std::move(web)));
+        Platform::Provide<WebViews>(std::make_unique<WebEngineViews>(std::move(web)));
     } else {
         Platform::Provide<WebViews>(std::make_unique<PanelWebViews>(_options.realtime ? 0 : NETWORK_WAIT_SECONDS));
     }

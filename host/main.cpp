@@ -1,5 +1,7 @@
 // velto: the app in a phone-sized window, or headless playing a flow.
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,12 @@ namespace {
 // Taken before main() runs: the start-up figures count from here.
 const auto g_processStart = std::chrono::steady_clock::now();
 
+// The embedded demo backend answers on a pool of worker threads and pictures are decoded on the network
+// thread: with glibc's default every one of them grows an arena of its own that keeps what it once held
+// (about 25 MB over the tour). Two arenas serve a main thread and a few helpers; pictures' own pixels are
+// mapped apart (PixelMemory).
+void TuneMalloc() { mallopt(M_ARENA_MAX, 2); }
+
 const char* Prefix(velto::LogLevel level) {
     return level == velto::LogLevel::Error ? "E " : level == velto::LogLevel::Warning ? "W " : "I ";
 }
@@ -23,6 +31,7 @@ const char* Prefix(velto::LogLevel level) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TuneMalloc();
     const velto::CommandLineResult parsed = velto::CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "velto: %s\n%s", parsed.error.c_str(), velto::CommandLine::Usage());

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/PixelMemory.h"
 
 namespace velto {
 
 struct Texture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height * 4 bytes, R G B A
+    PixelBytes pixels;            // width * height * 4 bytes, R G B A
     uint64_t version = 0;         // bumped on every change so uploaded copies know to refresh
 
     Texture() = default;

@@ -131,6 +131,17 @@ TexturePtr SdlImages::Decode(std::string_view bytes, std::string* error) const {
         SetError(error, "picture too large");
         return nullptr;
     }
+    // Straight into the picture's own memory where SDL converts pixel by pixel (no palette, no colour key), so
+    // a photo is not held a third time while it is decoded.
+    const Uint32 format = loaded->format->format;
+    if (!SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_HasColorKey(loaded.get()) && format != SDL_PIXELFORMAT_UNKNOWN) {
+        auto texture = std::make_shared<Texture>(loaded->w, loaded->h);
+        if (SDL_MUSTLOCK(loaded.get())) SDL_LockSurface(loaded.get());
+        const int converted = SDL_ConvertPixels(loaded->w, loaded->h, format, loaded->pixels, loaded->pitch,
+                                                SDL_PIXELFORMAT_RGBA32, texture->pixels.data(), loaded->w * 4);
+        if (SDL_MUSTLOCK(loaded.get())) SDL_UnlockSurface(loaded.get());
+        if (converted == 0) return texture;
+    }
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         SetError(error, std::string("picture does not convert: ") + SDL_GetError());

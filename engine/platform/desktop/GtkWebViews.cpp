@@ -589,3 +589,8 @@ void GtkWebViews::Tick(double unscaledSeconds) {
 }
 
 }  // namespace velto
+
+// The entry of the web engine module (WebEngineViews loads it on the first web view of a window).
+extern "C" __attribute__((visibility("default"))) velto::WebViews* velto_MakeGtkWebViews(const velto::GtkWebViewsOptions* options) {
+    return options ? new velto::GtkWebViews(*options) : nullptr;
+}

@@ -109,6 +109,19 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(const MixerAudioOptions& options, s
     return std::make_unique<MixerAudio>(std::move(device), options.soundFolder);
 }
 
+namespace {
+
+// SDL_mixer converts a clip into the device's format inside a buffer sized for the conversion's widest step
+// (floats, both channels, the higher rate): a 9 s mono 22 kHz track kept a 12 MB buffer for its 1.6 MB of
+// samples, most of it touched while converting. The chunk owns its buffer (SDL's allocator), so it is cut
+// to the samples.
+void FitToSamples(Mix_Chunk& chunk) {
+    if (!chunk.allocated || !chunk.abuf || chunk.alen == 0) return;
+    if (void* fitted = SDL_realloc(chunk.abuf, chunk.alen)) chunk.abuf = static_cast<Uint8*>(fitted);
+}
+
+}  // namespace
+
 std::unique_ptr<Audio> MixerAudio::OpenOrSilent(const MixerAudioOptions& options) {
     std::string error;
     if (auto mixer = Open(options, error)) {
@@ -127,6 +140,7 @@ MixerAudio::MixerAudio(std::shared_ptr<Device> device, std::string soundFolder)
               error = Mix_GetError();
               return AudioClipPtr();
           }
+          FitToSamples(*chunk);
           return AudioClipPtr(std::make_shared<MixerClip>(name, chunk, device));
       }) {}
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/SdlImages.h"
 
@@ -157,6 +163,97 @@ TEST(SdlImagesTest, SpriteFromATextureSpansItWithTheCentrePivot) {
     EXPECT_EQ(sprite->rect, Rect(0, 0, 30, 10));
     EXPECT_EQ(sprite->pivot, Vector2(0.5f, 0.5f));
     EXPECT_EQ(sprite->texture, t);
+}
+
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+size_t AppendBytes(SDL_RWops* ops, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+std::string Encode(SDL_Surface* surface, bool jpeg) {
+    std::string out;
+    SDL_RWops* rw = SDL_AllocRW();
+    rw->hidden.unknown.data1 = &out;
+    rw->write = AppendBytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    const int result = jpeg ? IMG_SaveJPG_RW(surface, rw, 1, 90) : IMG_SavePNG_RW(surface, rw, 1);
+    return result == 0 ? out : std::string();
+}
+
+// A surface of the given format with a pattern in every pixel; odd widths give rows with padding.
+Surface Pattern(int w, int h, Uint32 format) {
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format));
+    if (!s) return s;
+    if (s->format->palette) {
+        std::vector<SDL_Color> colors(s->format->palette->ncolors);
+        for (size_t i = 0; i < colors.size(); ++i)
+            colors[i] = {static_cast<Uint8>(i * 7), static_cast<Uint8>(255 - i), static_cast<Uint8>(i * 3), 255};
+        SDL_SetPaletteColors(s->format->palette, colors.data(), 0, static_cast<int>(colors.size()));
+    }
+    auto* bytes = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < s->pitch; ++x) bytes[y * s->pitch + x] = static_cast<uint8_t>((x * 31 + y * 17) % 251);
+    return s;
+}
+
+// What decoding gave before pictures were converted in place: SDL's own surface conversion to RGBA.
+std::vector<uint8_t> ThroughSurfaceConversion(const std::string& file) {
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    Surface loaded(IMG_Load_RW(rw, 1));
+    if (!loaded) return {};
+    Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    std::vector<uint8_t> out(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rgba->w * 4);
+    return out;
+}
+
+TEST(SdlImagesDecode, EveryKindOfFileGivesThePixelsOfSdlsSurfaceConversion) {
+    const SdlImages images;
+    const struct {
+        const char* name;
+        Uint32 format;
+        bool colorKey;
+        bool jpeg;
+    } cases[] = {
+        {"RGB PNG, odd width", SDL_PIXELFORMAT_RGB24, false, false},
+        {"RGBA PNG", SDL_PIXELFORMAT_RGBA32, false, false},
+        {"ARGB PNG", SDL_PIXELFORMAT_ARGB8888, false, false},
+        {"paletted PNG", SDL_PIXELFORMAT_INDEX8, false, false},
+        {"paletted PNG with a transparent colour", SDL_PIXELFORMAT_INDEX8, true, false},
+        {"JPEG, odd width", SDL_PIXELFORMAT_RGB24, false, true},
+    };
+    for (const auto& c : cases) {
+        Surface source = Pattern(33, 19, c.format);
+        ASSERT_TRUE(source) << c.name << ": " << SDL_GetError();
+        if (c.colorKey) SDL_SetColorKey(source.get(), SDL_TRUE, 5);
+        const std::string file = Encode(source.get(), c.jpeg);
+        ASSERT_FALSE(file.empty()) << c.name << ": " << IMG_GetError();
+        std::string error;
+        const TexturePtr decoded = images.Decode(file, &error);
+        ASSERT_TRUE(decoded) << c.name << ": " << error;
+        EXPECT_EQ(decoded->width, 33) << c.name;
+        EXPECT_EQ(decoded->height, 19) << c.name;
+        const std::vector<uint8_t> expected = ThroughSurfaceConversion(file);
+        ASSERT_EQ(decoded->pixels.size(), expected.size()) << c.name;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded->pixels.begin())) << c.name;
+    }
 }
 
 }  // namespace
