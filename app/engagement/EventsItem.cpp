@@ -1,8 +1,14 @@
 #include "app/engagement/EventsItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/engagement/EventsAndPromos.h"
 #include "app/net/VeltoWebRequest.h"
+#include "app/ui/ScreenSize.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/Images.h"
+#include "engine/platform/Platform.h"
 
 namespace velto {
 
@@ -35,9 +41,20 @@ void EventsItem::RequestPicture() {
         url,
         [self, generation, url](TexturePtr texture) {
             if (!self || self->_generation != generation || !texture) return;
-            self->_picture = Sprite::FromTexture(std::move(texture));
-            if (self->_image) self->_image->SetSprite(self->_picture);
-            if (self->_page) self->_page->KeepPicture(url, self->_picture);
+            const int maxWidth = ScreenSize::Width();
+            auto shown = [self, generation, url, texture] {
+                if (!self || self->_generation != generation) return;
+                self->_picture = Sprite::FromTexture(texture);
+                if (self->_image) self->_image->SetSprite(self->_picture);
+                if (self->_page) self->_page->KeepPicture(url, self->_picture);
+            };
+            // Shown at most as wide as the screen (the detail): a wider picture is kept at that width, shrunk
+            // off the main thread.
+            if (maxWidth <= 0 || texture->width <= maxWidth) return shown();
+            const int height = std::max(1, static_cast<int>(std::lround(static_cast<double>(texture->height) * maxWidth /
+                                                                         texture->width)));
+            Platform::RunInBackground([texture, maxWidth, height] { Platform::Images().Resize(*texture, maxWidth, height); },
+                                      std::move(shown));
         },
         [](const std::string&) {});  // the default thumbnail stays
 }

@@ -5,6 +5,7 @@
 #include "app/engagement/EventsAndPromos.h"
 #include "app/engagement/EventsItem.h"
 #include "app/engagement/EventsListView.h"
+#include "app/ui/ScreenSize.h"
 #include "engine/platform/TestShareSheet.h"
 
 namespace velto::testing {
@@ -173,6 +174,33 @@ TEST_F(EventsPageTest, DetailsOpenAndShareTheEventsWebAddressOnly) {
     ASSERT_NE(Row(4), nullptr);
     Row(4)->OpenDetails();
     EXPECT_FALSE(Find("EventsInfo/Actions/OpenArticleButton")->ActiveSelf());
+}
+
+TEST_F(EventsPageTest, APictureWiderThanTheScreenIsKeptAtTheScreensWidth) {
+    Http().Script(EVENTS_URL, {.body = R"J({"Events": [
+        {"title": "Wide", "image": "http://backend.test/images/events/1.jpg", "date_posted": "", "content": "", "url": "blank"},
+        {"title": "Small", "image": "http://backend.test/images/events/2.jpg", "date_posted": "", "content": "", "url": "blank"}]})J"});
+    const int screen = ScreenSize::Width();
+    ASSERT_GT(screen, 0);
+    auto picture = [](int width, int height) {
+        auto texture = std::make_shared<Texture>(width, height);
+        texture->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 200);
+        return texture;
+    };
+    Http().Script("http://backend.test/images/events/1.jpg", {.picture = picture(screen * 3, 90)});
+    Http().Script("http://backend.test/images/events/2.jpg", {.picture = picture(screen / 2, 40)});
+    Open();
+    Show();
+    Run(0.2);
+    ASSERT_NE(Row(1), nullptr);
+    ASSERT_NE(Row(2), nullptr);
+    ASSERT_TRUE(Row(1)->IsPictureLoaded());
+    ASSERT_TRUE(Row(2)->IsPictureLoaded());
+    const Texture& wide = *Row(1)->Picture()->texture;
+    EXPECT_EQ(wide.width, screen);
+    EXPECT_EQ(wide.height, 30);  // in proportion
+    EXPECT_EQ(wide.pixels.size(), static_cast<size_t>(screen) * 30 * 4);
+    EXPECT_EQ(Row(2)->Picture()->texture->width, screen / 2);  // as it came
 }
 
 TEST_F(EventsPageTest, LeavingFromTheDetailsComesBackToTheListWithNoStaleRows) {
