@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
+#include "tests/unit/render/NoisePictures.h"
 
 namespace velto {
 namespace {
@@ -39,15 +40,6 @@ TexturePtr Filled(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return tex;
 }
 
-TexturePtr NoisePicture(int w, int h, bool translucent) {
-    auto tex = std::make_shared<Texture>(w, h);
-    uint32_t x = 12345;
-    for (size_t i = 0; i < tex->pixels.size(); ++i) {
-        x = x * 1664525u + 1013904223u;
-        tex->pixels[i] = (i % 4 == 3 && !translucent) ? 255 : static_cast<uint8_t>(x >> 24);
-    }
-    return tex;
-}
 
 TexturePtr White4() { return Filled(4, 4, 255, 255, 255, 255); }
 TexturePtr Orange4() { return Filled(4, 4, 200, 100, 50, 255); }
@@ -58,8 +50,8 @@ TexturePtr AlmostSolid4() {
     tex->pixels[4 * 4 * 4 - 2] = 254;  // one pixel's blue
     return tex;
 }
-TexturePtr Noise() { return NoisePicture(37, 23, false); }
-TexturePtr TranslucentNoise() { return NoisePicture(37, 23, true); }
+TexturePtr Noise() { return testing::NoisePicture(37, 23, 12345, false); }
+TexturePtr TranslucentNoise() { return testing::NoisePicture(37, 23, 12345, true); }
 
 uint8_t ByteOf(float v) { return Color::ToByte(v); }
 

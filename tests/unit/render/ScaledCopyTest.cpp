@@ -11,20 +11,11 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledCopyCache.h"
+#include "tests/unit/render/NoisePictures.h"
 
 namespace velto {
 namespace {
 
-// Opaque pixels that differ from every neighbour, so any change in how a picture is scaled shows.
-TexturePtr Noise(int w, int h, uint32_t seed) {
-    auto tex = std::make_shared<Texture>(w, h);
-    uint32_t x = seed;
-    for (size_t i = 0; i < tex->pixels.size(); ++i) {
-        x = x * 1664525u + 1013904223u;
-        tex->pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(x >> 24);
-    }
-    return tex;
-}
 
 struct Case {
     const char* name;
@@ -41,7 +32,7 @@ class ScaledCopyTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScaledCopyTest, CopiesGiveTheDirectPathsPixels) {
     const Case& c = GetParam();
-    auto picture = Noise(37, 23, 7);
+    auto picture = testing::NoisePicture(37, 23, 7);
     DrawList list;
     const auto fill = [&](Rect drawn) {
         list.Clear();
@@ -113,7 +104,7 @@ TEST(ScaledCopies, MirroredPicturesStayDirect) {
     Quad mirrored = Quad::FromRect(Rect(2, 2, 50, 30));
     std::swap(mirrored.corners[0], mirrored.corners[3]);
     std::swap(mirrored.corners[1], mirrored.corners[2]);
-    list.AddTexture(Noise(9, 9, 3), {}, mirrored);
+    list.AddTexture(testing::NoisePicture(9, 9, 3), {}, mirrored);
     for (int i = 0; i < 3; ++i) renderer->Render(list);
     EXPECT_EQ(renderer->ScaledCopies()->Made(), 0u);
 }
@@ -121,7 +112,7 @@ TEST(ScaledCopies, MirroredPicturesStayDirect) {
 TEST(ScaledCopies, FollowNewPixelsAndSizesAndGoWhenNotDrawn) {
     auto renderer = Renderer::CreateHeadless(64, 48);
     ASSERT_NE(renderer, nullptr);
-    auto picture = Noise(9, 9, 3);
+    auto picture = testing::NoisePicture(9, 9, 3);
     DrawList list;
     const auto draw = [&](float width, Color tint = Color::White()) {
         list.Clear();
@@ -135,7 +126,7 @@ TEST(ScaledCopies, FollowNewPixelsAndSizesAndGoWhenNotDrawn) {
 
     // New pixels in the same picture: a new copy, and the frame shows them.
     const Texture before = draw(40);
-    picture->pixels = Noise(9, 9, 99)->pixels;
+    picture->pixels = testing::NoisePicture(9, 9, 99)->pixels;
     picture->Touch();
     const Texture fresh = draw(40);
     EXPECT_FALSE(fresh.pixels == before.pixels);

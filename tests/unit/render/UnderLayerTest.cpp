@@ -10,21 +10,13 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
+#include "tests/unit/render/NoisePictures.h"
 
 namespace velto {
 namespace {
 
 constexpr int kSceneW = 96, kSceneH = 80;
 
-TexturePtr NoiseTexture(int w, int h, uint32_t seed) {
-    auto tex = std::make_shared<Texture>(w, h);
-    uint32_t x = seed;
-    for (size_t i = 0; i < tex->pixels.size(); ++i) {
-        x = x * 1664525u + 1013904223u;
-        tex->pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(x >> 24);
-    }
-    return tex;
-}
 
 std::shared_ptr<const TextLayout> Label(const char* text) {
     TextSettings s;
@@ -40,7 +32,7 @@ struct Scene {
     bool background = true;
     Color clear = Color::Black();
     Color rowColour = Color(0.9f, 0.9f, 0.95f);
-    TexturePtr photo = NoiseTexture(20, 10, 3);
+    TexturePtr photo = testing::NoisePicture(20, 10, 3);
     std::shared_ptr<const TextLayout> label = Label("Standings");
     Color triangle = Color(0, 0.5f, 1);
     Rect clip = Rect(0, 0, 60, 80);
@@ -102,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"nothing", [](Scene&) {}, false},
         Change{"a row's colour", [](Scene& s) { s.rowColour = Color(0.9f, 0.9f, 0.94f); }, true},
         Change{"a picture's pixels", [](Scene& s) { s.photo->pixels[40] ^= 1; s.photo->Touch(); }, true},
-        Change{"another picture", [](Scene& s) { s.photo = NoiseTexture(20, 10, 3); }, true},
+        Change{"another picture", [](Scene& s) { s.photo = testing::NoisePicture(20, 10, 3); }, true},
         Change{"a text", [](Scene& s) { s.label = Label("Schedule"); }, true},
         Change{"a triangle's colour", [](Scene& s) { s.triangle = Color(0, 0.5f, 0.9f); }, true},
         Change{"a clip", [](Scene& s) { s.clip = Rect(0, 0, 61, 80); }, true},
