@@ -47,6 +47,22 @@ constexpr float kMaxCoordinate = 1e6f;
 bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
 bool Usable(Vector2 v) { return Usable(v.x) && Usable(v.y); }
 
+// The smallest box around a quad's or a line's corners.
+struct Extent {
+    float minX, minY, maxX, maxY;
+};
+template <class Corners>
+Extent ExtentOf(const Corners& corners) {
+    Extent e{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const auto& p : corners) {
+        e.minX = std::min(e.minX, p.x);
+        e.maxX = std::max(e.maxX, p.x);
+        e.minY = std::min(e.minY, p.y);
+        e.maxY = std::max(e.maxY, p.y);
+    }
+    return e;
+}
+
 bool DrawsInSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -362,13 +378,7 @@ bool Renderer::CoversTarget(const Quad& quad) const {
     if (!AxisAligned(quad)) return false;
     const auto& c = quad.corners;
     if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return false;
-    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (const auto& p : c) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
+    const auto [minX, minY, maxX, maxY] = ExtentOf(c);
     // The same rounding DrawQuad uses.
     return Px(minX) <= 0 && Px(maxX) >= _width && Px(_height - maxY) <= 0 && Px(_height - minY) >= _height;
 }
@@ -398,13 +408,7 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
     if (alpha <= 0) return;
     const auto& c = cmd.quad.corners;
     if (!std::all_of(c.begin(), c.end(), [](Vector2 p) { return Usable(p); })) return;
-    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (const auto& p : c) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
+    const auto [minX, minY, maxX, maxY] = ExtentOf(c);
     if (!Visible(minX, _height - maxY, maxX, _height - minY)) return;
 
     TextureCache::Uploaded up;
@@ -601,13 +605,7 @@ void Renderer::DrawText(const DrawTextCommand& cmd) {
         if (bounds.width <= 0 || bounds.height <= 0) continue;
         const Vector2 corners[4] = {toLayout(bounds.x, bounds.y), toLayout(bounds.x, bounds.YMax()),
                                     toLayout(bounds.XMax(), bounds.YMax()), toLayout(bounds.XMax(), bounds.y)};
-        float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-        for (const auto& p : corners) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
+        const auto [minX, minY, maxX, maxY] = ExtentOf(corners);
         // Lines scrolled out of the clip are never rasterized.
         if (maxX - minX <= 0 || maxY - minY <= 0 || !Visible(minX, _height - maxY, maxX, _height - minY)) continue;
         const TextRunCache::LineTexture& line = _texts->Line(cmd.layout, i);

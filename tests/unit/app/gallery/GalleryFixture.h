@@ -25,12 +25,6 @@ inline const std::string ALBUMS_URL = std::string(GALLERY_BASE) + "scripts/post_
 inline const std::string PHOTOS_URL = std::string(GALLERY_BASE) + "scripts/post_album_photos.php?id=";
 inline const std::string VIDEOS_URL = std::string(GALLERY_BASE) + "scripts/post_videos.php";
 
-inline TexturePtr GalleryPixel(uint8_t red) {
-    auto texture = std::make_shared<Texture>(1, 1);
-    texture->pixels = {red, 0, 0, 255};
-    return texture;
-}
-
 class GalleryFixture : public LeagueTestBase {
 protected:
     GalleryFixture() : LeagueTestBase("velto-gallery-", GALLERY_BASE) {}

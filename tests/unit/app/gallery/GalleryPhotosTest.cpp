@@ -118,7 +118,7 @@ TEST_F(GalleryPhotosTest, AnAlbumLoadCutShortByHidingThePageIsRebuiltNotDoubled)
 }
 
 TEST_F(GalleryPhotosTest, CoversAreFetchedForTheShownPageOnly) {
-    Http().Script("http://backend.test/images/albums/501/cover.jpg", {.picture = GalleryPixel(50)});
+    Http().Script("http://backend.test/images/albums/501/cover.jpg", {.picture = Pixel(50)});
     Open(12);
     ShowPhotos();
     EXPECT_TRUE(AlbumOnPage(0, 0)->HasCover());
@@ -189,7 +189,7 @@ TEST_F(GalleryPhotosTest, AnAlbumOpenedWhileAnotherLoadsShowsOnlyItsOwnPhotos) {
 
 TEST_F(GalleryPhotosTest, PhotosLoadOnScreenAndABrokenOneWaitsBeforeTryingAgain) {
     Http().Script(PHOTOS_URL + "501", {.body = PhotosDocument(501, 30)});
-    Http().Script("http://backend.test/images/albums/501/1.jpg", {.picture = GalleryPixel(80)});
+    Http().Script("http://backend.test/images/albums/501/1.jpg", {.picture = Pixel(80)});
     const std::string broken = "http://backend.test/images/albums/501/0.jpg";  // unscripted: 404
     Open(1);
     ShowPhotos(0.5);

@@ -124,7 +124,7 @@ TEST_F(GalleryVideosTest, ALongTitleIsClippedToItsPlaceInTheRow) {
 }
 
 TEST_F(GalleryVideosTest, ItemsShowTheirRecordAndThumbnailsComeWhenTheirPageShows) {
-    Http().Script("http://backend.test/images/videos/1.jpg", {.picture = GalleryPixel(70)});
+    Http().Script("http://backend.test/images/videos/1.jpg", {.picture = Pixel(70)});
     OpenVideosPage(VideosDocument(7));
     VideoItem* first = Item(0, 0);
     EXPECT_EQ(TextOf(first->GetNode(), "TitleClip/Title"), "Video 1");

@@ -28,6 +28,14 @@
 
 namespace velto::testing {
 
+// A one-pixel picture of a colour, to tell pictures apart.
+inline TexturePtr Pixel(uint8_t red) {
+    auto texture = std::make_shared<Texture>(1, 1);
+    texture->pixels = {red, 0, 0, 255};
+    return texture;
+}
+
+
 class LeagueTestBase : public ::testing::Test {
 protected:
     explicit LeagueTestBase(std::string folderPrefix, std::string baseUrl)

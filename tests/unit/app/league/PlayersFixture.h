@@ -40,13 +40,6 @@ inline constexpr const char* PLAYOFFS_URL = "http://backend.test/scripts/post_pl
 inline constexpr const char* LOGOS_URL = "http://backend.test/scripts/post_team_logos.php";
 inline constexpr const char* LOGO_BASE = "http://backend.test/images/logo/";
 
-// A one-pixel picture of a colour, to tell logos apart.
-inline TexturePtr Picture(uint8_t red) {
-    auto texture = std::make_shared<Texture>(1, 1);
-    texture->pixels = {red, 0, 0, 255};
-    return texture;
-}
-
 class LeagueFixture : public LeagueTestBase {
 protected:
     LeagueFixture() : LeagueTestBase("velto-league-", BASE) {}

@@ -89,7 +89,7 @@ TEST_F(PlayersRowTest, LeaderRanksOneToThreeAreGoldAndTheRestRed) {
 }
 
 TEST_F(PlayersRowTest, ThePhotoAndLogoOfAnEarlierRecordNeverLandOnTheRow) {
-    const TexturePtr first = Picture(1), second = Picture(2), logo = Picture(3);
+    const TexturePtr first = Pixel(1), second = Pixel(2), logo = Pixel(3);
     Http().Script("http://backend.test/p/1.jpg", {.delaySeconds = 1, .picture = first});
     Http().Script("http://backend.test/p/2.jpg", {.delaySeconds = 0.2, .picture = second});
     Http().Script(LOGO_BASE + std::string("AAA.png"), {.delaySeconds = 1, .picture = logo});
@@ -135,7 +135,7 @@ TEST_F(PlayersRowTest, RowsInAScrollViewFetchTheirPhotoOnlyNearTheViewportAndLet
     auto url = [](int i) { return "http://backend.test/p/" + std::to_string(i) + ".jpg"; };
     std::vector<PlayerItem*> items;
     for (int i = 0; i < 10; ++i) {
-        Http().Script(url(i), {.picture = Picture(static_cast<uint8_t>(i + 1))});
+        Http().Script(url(i), {.picture = Pixel(static_cast<uint8_t>(i + 1))});
         items.push_back(list->Find("Content/R" + std::to_string(i))->GetComponent<PlayerItem>());
         items.back()->SetInfo(Info(0, url(i)));
     }
@@ -168,8 +168,8 @@ TEST_F(PlayersRowTest, RowsInAScrollViewFetchTheirPhotoOnlyNearTheViewportAndLet
 }
 
 TEST_F(PlayersRowTest, APhotoOrLogoStillOnItsWayIsCancelledWhenTheRowLetsItGoOrGoes) {
-    Http().Script("http://backend.test/p/1.jpg", {.picture = Picture(1), .hold = true});
-    Http().Script(LOGO_BASE + std::string("AAA.png"), {.picture = Picture(3), .hold = true});
+    Http().Script("http://backend.test/p/1.jpg", {.picture = Pixel(1), .hold = true});
+    Http().Script(LOGO_BASE + std::string("AAA.png"), {.picture = Pixel(3), .hold = true});
     _row->SetInfo(Info(0, "http://backend.test/p/1.jpg"));
     Run(0.1);
     ASSERT_EQ(RequestsOf("http://backend.test/p/1.jpg"), 1);
@@ -184,7 +184,7 @@ TEST_F(PlayersRowTest, APhotoOrLogoStillOnItsWayIsCancelledWhenTheRowLetsItGoOrG
     _rowNode->SetActive(true);
     Run(0.1);
     ASSERT_EQ(RequestsOf("http://backend.test/p/1.jpg"), 2);
-    Http().Script("http://backend.test/p/2.jpg", {.picture = Picture(2), .hold = true});
+    Http().Script("http://backend.test/p/2.jpg", {.picture = Pixel(2), .hold = true});
     _row->SetInfo(Info(0, "http://backend.test/p/2.jpg"));
     Run(0.1);
     EXPECT_EQ(Http().CancelledRequests().size(), 2u);

@@ -32,13 +32,6 @@ namespace velto::testing {
 
 inline constexpr const char* SEASON_BASE = "http://backend.test/";
 
-// A one-pixel picture of a colour, to tell pictures apart.
-inline TexturePtr Pixel(uint8_t red) {
-    auto texture = std::make_shared<Texture>(1, 1);
-    texture->pixels = {red, 0, 0, 255};
-    return texture;
-}
-
 class SeasonPageFixture : public LeagueTestBase {
 protected:
     SeasonPageFixture() : LeagueTestBase("velto-season-", SEASON_BASE) {}

@@ -199,7 +199,7 @@ TEST_F(StandingsPageTest, TheTableIsFetchedOncePerShowingAndBuiltOnce) {
 }
 
 TEST_F(StandingsPageTest, PlayoffGamesFillTheirRoundAndTheBracketSlotsInOrder) {
-    const TexturePtr a = Picture(1), b = Picture(2), c = Picture(3), d = Picture(4);
+    const TexturePtr a = Pixel(1), b = Pixel(2), c = Pixel(3), d = Pixel(4);
     ScriptLogoList({{"AAA", a}, {"BBB", b}, {"CCC", c}, {"DDD", d}});
     Http().Script(PLAYOFFS_URL + std::string("Semifinals"), {.body = "[" + PlayoffGame("AAA", "BBB", 4, 2) + "," + PlayoffGame("CCC", "DDD", 1, 3) + "]"});
     Http().Script(PLAYOFFS_URL + std::string("Finals"), {.body = "[" + PlayoffGame("AAA", "DDD", 2, 2) + "," + PlayoffGame("DDD", "AAA", 0, 1) + "]"});
@@ -230,7 +230,7 @@ TEST_F(StandingsPageTest, PlayoffGamesFillTheirRoundAndTheBracketSlotsInOrder) {
 }
 
 TEST_F(StandingsPageTest, MoreGamesThanSlotsAreListedAndSlotsNotWrittenGoBackToTheLayoutPicture) {
-    const TexturePtr a = Picture(1), b = Picture(2);
+    const TexturePtr a = Pixel(1), b = Pixel(2);
     ScriptLogoList({{"AAA", a}, {"BBB", b}});
     const std::string quarterfinals = PLAYOFFS_URL + std::string("Quarterfinals");
     Http().Script(quarterfinals, {.body = "[" + PlayoffGame("AAA", "BBB", 1, 0) + "," + PlayoffGame("BBB", "AAA", 1, 0) + "," + PlayoffGame("AAA", "BBB", 1, 0) + "]"});

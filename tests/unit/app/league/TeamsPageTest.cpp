@@ -260,7 +260,7 @@ TEST_F(TeamsPageTest, AFailedTeamsListLeavesTheGridEmptyUntilTheNextShowingWhich
 }
 
 TEST_F(TeamsPageTest, CellsUseTheSharedLogoOrDownloadTheirOwnAndThePanelFollowsALateLogo) {
-    const TexturePtr listed = Picture(10), downloaded = Picture(20);
+    const TexturePtr listed = Pixel(10), downloaded = Pixel(20);
     ScriptLogoList({{"AAA", listed}});
     Http().Script(LOGO_BASE + std::string("BBB.png"), {.delaySeconds = 1, .picture = downloaded});
     Http().Script(TEAMS_URL, {.body = TeamsDocument(), .delaySeconds = 0.5});
