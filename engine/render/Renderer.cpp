@@ -396,6 +396,15 @@ bool Renderer::InsideClip(const SDL_Rect& dst) const {
     return dst.x >= clip.x0 && dst.y >= clip.y0 && dst.x + dst.w <= clip.x1 && dst.y + dst.h <= clip.y1;
 }
 
+bool Renderer::ClipPart(const SDL_Rect& dst, SDL_Rect& part) const {
+    const ClipRect& clip = _clips.back();
+    const int x0 = std::max(dst.x, clip.x0), y0 = std::max(dst.y, clip.y0);
+    const int x1 = std::min(dst.x + dst.w, clip.x1), y1 = std::min(dst.y + dst.h, clip.y1);
+    if (x1 <= x0 || y1 <= y0) return false;
+    part = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 bool Renderer::Visible(float minX, float minY, float maxX, float maxY) const {
     const ClipRect& c = _clips.back();
     if (c.x1 <= c.x0 || c.y1 <= c.y0) return false;
@@ -508,28 +517,23 @@ void Renderer::DrawQuad(const DrawQuadCommand& cmd) {
 // Headless, translucent rectangles go straight into the target, with SDL's arithmetic but faster.
 bool Renderer::BlendFillHeadless(const SDL_Rect& dst, Color color, uint8_t alpha) {
     if (!_surface) return false;
-    const ClipRect& clip = _clips.back();
-    const int x0 = std::max(dst.x, clip.x0), y0 = std::max(dst.y, clip.y0);
-    const int x1 = std::min(dst.x + dst.w, clip.x1), y1 = std::min(dst.y + dst.h, clip.y1);
-    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_Rect part{};
+    if (!ClipPart(dst, part)) return true;
     SDL_RenderFlush(_renderer);  // whatever SDL still holds lands first
-    return BlendFillArgb8888(_surface, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, Byte(color.r), Byte(color.g), Byte(color.b),
-                             alpha);
+    return BlendFillArgb8888(_surface, part, Byte(color.r), Byte(color.g), Byte(color.b), alpha);
 }
 
 // Headless, opaque rectangles are written straight into the target: the same pixels as SDL's fill, in a third
 // of its time (the page backgrounds and panels of every frame).
 bool Renderer::FillHeadless(const SDL_Rect& dst, uint8_t r, uint8_t g, uint8_t b) {
     if (!_surface || _surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    const ClipRect& clip = _clips.back();
-    const int x0 = std::max(dst.x, clip.x0), y0 = std::max(dst.y, clip.y0);
-    const int x1 = std::min(dst.x + dst.w, clip.x1), y1 = std::min(dst.y + dst.h, clip.y1);
-    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_Rect part{};
+    if (!ClipPart(dst, part)) return true;
     SDL_RenderFlush(_renderer);  // whatever SDL still holds lands first
     const uint32_t argb = 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
     auto* pixels = static_cast<uint8_t*>(_surface->pixels);
-    for (int y = y0; y < y1; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * _surface->pitch) + x0, x1 - x0, argb);
+    for (int y = part.y; y < part.y + part.h; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * _surface->pitch) + part.x, part.w, argb);
     return true;
 }
 

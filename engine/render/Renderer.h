@@ -82,6 +82,8 @@ private:
     void DrawText(const DrawTextCommand& cmd);
     bool Visible(float minX, float minY, float maxX, float maxY) const;
     bool InsideClip(const SDL_Rect& dst) const;
+    // The part of `dst` inside the clip; false when none of it is.
+    bool ClipPart(const SDL_Rect& dst, SDL_Rect& part) const;
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;   // headless target
